@@ -1,0 +1,251 @@
+#include "platform/Archive.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/Utf.h"
+
+namespace {
+constexpr uint32_t kTimeMarker = 0x8000000A;
+}
+
+void CArchiveWriter::WriteU16(uint16_t v) {
+    m_bytes.push_back(static_cast<uint8_t>(v));
+    m_bytes.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void CArchiveWriter::WriteU32(uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        m_bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void CArchiveWriter::WriteU64(uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        m_bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void CArchiveWriter::WriteFloat(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    WriteU32(bits);
+}
+
+void CArchiveWriter::WriteDouble(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    WriteU64(bits);
+}
+
+void CArchiveWriter::WriteBytes(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    m_bytes.insert(m_bytes.end(), p, p + size);
+}
+
+void CArchiveWriter::WriteString(const CString& text) {
+    const std::u16string& s = text.str();
+    const uint64_t len = s.size();
+    WriteU8(0xFF);
+    WriteU16(0xFFFE);
+    if (len < 0xFF) {
+        WriteU8(static_cast<uint8_t>(len));
+    } else if (len < 0xFFFE) {
+        WriteU8(0xFF);
+        WriteU16(static_cast<uint16_t>(len));
+    } else {
+        WriteU8(0xFF);
+        WriteU16(0xFFFF);
+        WriteU32(static_cast<uint32_t>(len));
+    }
+    size_t at = m_bytes.size();
+    m_bytes.resize(at + 2 * s.size());
+    for (char16_t c : s) {
+        m_bytes[at++] = static_cast<uint8_t>(c);
+        m_bytes[at++] = static_cast<uint8_t>(c >> 8);
+    }
+}
+
+void CArchiveWriter::WriteTime(int64_t seconds) {
+    WriteU32(kTimeMarker);
+    WriteI64(seconds);
+}
+
+bool CArchiveReader::Take(size_t n, const uint8_t*& p) {
+    if (n > m_size - m_pos)
+        return false;
+    p = m_data + m_pos;
+    m_pos += n;
+    return true;
+}
+
+bool CArchiveReader::ReadU8(uint8_t& v) {
+    const uint8_t* p;
+    if (!Take(1, p))
+        return false;
+    v = p[0];
+    return true;
+}
+
+bool CArchiveReader::ReadU16(uint16_t& v) {
+    const uint8_t* p;
+    if (!Take(2, p))
+        return false;
+    v = static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return true;
+}
+
+bool CArchiveReader::ReadU32(uint32_t& v) {
+    const uint8_t* p;
+    if (!Take(4, p))
+        return false;
+    v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+        (static_cast<uint32_t>(p[3]) << 24);
+    return true;
+}
+
+bool CArchiveReader::ReadI32(int32_t& v) {
+    uint32_t u;
+    if (!ReadU32(u))
+        return false;
+    v = static_cast<int32_t>(u);
+    return true;
+}
+
+bool CArchiveReader::ReadU64(uint64_t& v) {
+    const uint8_t* p;
+    if (!Take(8, p))
+        return false;
+    v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return true;
+}
+
+bool CArchiveReader::ReadI64(int64_t& v) {
+    uint64_t u;
+    if (!ReadU64(u))
+        return false;
+    v = static_cast<int64_t>(u);
+    return true;
+}
+
+bool CArchiveReader::ReadFloat(float& v) {
+    uint32_t bits;
+    if (!ReadU32(bits))
+        return false;
+    std::memcpy(&v, &bits, 4);
+    return true;
+}
+
+bool CArchiveReader::ReadDouble(double& v) {
+    uint64_t bits;
+    if (!ReadU64(bits))
+        return false;
+    std::memcpy(&v, &bits, 8);
+    return true;
+}
+
+bool CArchiveReader::ReadBytes(void* out, size_t size) {
+    const uint8_t* p;
+    if (!Take(size, p))
+        return false;
+    std::memcpy(out, p, size);
+    return true;
+}
+
+bool CArchiveReader::ReadString(CString& text) {
+    // Length prefix: a byte below FF is the length of an 8-bit text; FF FFFE marks UTF-16 and
+    // restarts the prefix; FF + 16-bit (below FFFF), then 32-bit, then 64-bit lengths follow.
+    bool unicode = false;
+    uint64_t len = 0;
+    uint8_t b;
+    if (!ReadU8(b))
+        return false;
+    if (b < 0xFF) {
+        len = b;
+    } else {
+        uint16_t w;
+        if (!ReadU16(w))
+            return false;
+        if (w == 0xFFFE) {
+            unicode = true;
+            if (!ReadU8(b))
+                return false;
+            if (b < 0xFF) {
+                len = b;
+                goto haveLength;
+            }
+            if (!ReadU16(w))
+                return false;
+        }
+        if (w < 0xFFFF) {
+            len = w;
+        } else {
+            uint32_t d;
+            if (!ReadU32(d))
+                return false;
+            if (d < 0xFFFFFFFF) {
+                len = d;
+            } else if (!ReadU64(len)) {
+                return false;
+            }
+        }
+    }
+haveLength:
+    const uint64_t bytes = unicode ? len * 2 : len;
+    if (len > Remaining() || bytes > Remaining())
+        return false;
+    const uint8_t* p;
+    Take(static_cast<size_t>(bytes), p);
+    if (unicode) {
+        std::u16string s(static_cast<size_t>(len), u'\0');
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        text = CString(std::move(s));
+    } else {
+        text = CString(Cp1252ToUtf16(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(len))));
+    }
+    return true;
+}
+
+bool CArchiveReader::ReadTime(int64_t& seconds) {
+    uint32_t first;
+    if (!ReadU32(first))
+        return false;
+    if (first == kTimeMarker)
+        return ReadI64(seconds);
+    // An older archive stored a 32-bit time, sign-extended.
+    seconds = static_cast<int32_t>(first);
+    return true;
+}
+
+bool CArchiveReader::CanHold(uint64_t count, uint64_t minItemBytes) const {
+    if (minItemBytes == 0)
+        minItemBytes = 1;
+    return count <= Remaining() / minItemBytes;
+}
+
+bool CArchiveReader::Seek(uint64_t position) {
+    if (position > m_size)
+        return false;
+    m_pos = static_cast<size_t>(position);
+    return true;
+}
+
+bool ReadWholeFile(const CString& path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    bytes.clear();
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(NativePath(path).c_str(), "rb"), std::fclose);
+    if (!f)
+        return false;
+    if (std::fseek(f.get(), 0, SEEK_END) != 0)
+        return false;
+    long size = std::ftell(f.get());
+    if (size < 0 || static_cast<uint64_t>(size) > maxBytes || std::fseek(f.get(), 0, SEEK_SET) != 0)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+// Every data file is written to a temporary file in its own folder and renamed into place only
+// after every write, flush, fsync and close succeeded, so a failed or interrupted save leaves
+// the previous file as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "platform/String.h"
+
+class CAtomicFile {
+public:
+    CAtomicFile() = default;
+    ~CAtomicFile(); // abandons an unfinished file
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    // Creates the temporary file beside path; mode is applied to the final file.
+    bool Open(const CString& path, mode_t mode = 0644);
+    bool Write(const void* data, size_t size);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flush, fsync and close; the file is complete but not yet in place.
+    bool Finish();
+    // Rename into place (after Finish) and sync the folder.
+    bool Commit();
+    // Finish and Commit.
+    bool Close() { return Finish() && Commit(); }
+    void Abandon();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& TempPath() const { return m_tempPath; }
+    int ErrorCode() const { return m_errno; }
+
+private:
+    int m_fd = -1;
+    bool m_finished = false;
+    bool m_failed = false;
+    int m_errno = 0;
+    std::string m_path;
+    std::string m_tempPath;
+};
+
+// Writes bytes to path atomically; false (old file kept) on any failure.
+bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode = 0644);

@@ -1,0 +1,17 @@
+// UTF-8 <-> UTF-16 conversion used wherever text crosses into bytes: file names, page bodies,
+// the configuration format. Invalid UTF-8 and lone surrogates become U+FFFD, never an error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/String.h"
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+// The 8-bit archive string form and old pages are Windows-1252.
+std::u16string Cp1252ToUtf16(std::string_view bytes);
+
+// File-system paths are UTF-8 bytes on Linux.
+inline std::string NativePath(const CString& path) { return Utf16ToUtf8(path.str()); }
+inline CString FromNativePath(std::string_view path) { return CString(Utf8ToUtf16(path)); }

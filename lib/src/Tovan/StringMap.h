@@ -1,0 +1,288 @@
+// CStringMap: the string-keyed hash map whose iteration order is part of the statistics file
+// formats. The order rules are exact: buckets ascending, each chain from its head, and every
+// insertion, successful lookup and growth re-link puts the entry at its chain head.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "platform/String.h"
+
+struct CPositionTag;
+using POSITION = CPositionTag*;
+
+template <class VALUE, class ARG_VALUE = const VALUE&>
+class CStringMap {
+public:
+    struct CAssoc {
+        CAssoc* pNext;
+        uint32_t nHashValue;
+        CString key;
+        VALUE value;
+    };
+
+    CStringMap() = default;
+    ~CStringMap() { RemoveAll(); }
+    CStringMap(const CStringMap&) = delete;
+    CStringMap& operator=(const CStringMap&) = delete;
+    CStringMap(CStringMap&& other) noexcept { Swap(other); }
+    CStringMap& operator=(CStringMap&& other) noexcept {
+        if (this != &other) {
+            RemoveAll();
+            m_nHashTableSize = 17;
+            Swap(other);
+        }
+        return *this;
+    }
+
+    static uint32_t HashKey(std::u16string_view key) {
+        uint32_t h = 0;
+        for (char16_t c : key)
+            h = h * 33 + c;
+        return h;
+    }
+
+    // Sets the bucket count of an empty map; with allocateNow the table exists at once,
+    // otherwise the first insertion allocates it.
+    void InitHashTable(uint32_t hashSize, bool allocateNow = true) {
+        assert(m_nCount == 0);
+        m_pHashTable.reset();
+        m_nHashTableSize = hashSize;
+        if (allocateNow)
+            AllocTable();
+    }
+
+    // Finds the key and moves its entry to the head of its chain.
+    CAssoc* GetAssocAt(std::u16string_view key, uint32_t& nHash) {
+        nHash = HashKey(key);
+        if (!m_pHashTable)
+            return nullptr;
+        CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize];
+        CAssoc* const head = *link;
+        for (CAssoc* p = head; p; link = &p->pNext, p = p->pNext) {
+            if (p->nHashValue == nHash && p->key.str() == key) {
+                if (p != head) {
+                    *link = p->pNext;
+                    p->pNext = head;
+                    m_pHashTable[nHash % m_nHashTableSize] = p;
+                    ++m_nOrderVersion;
+                }
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+    bool Lookup(std::u16string_view key, VALUE& rValue) {
+        uint32_t nHash;
+        CAssoc* p = GetAssocAt(key, nHash);
+        if (!p)
+            return false;
+        rValue = p->value;
+        return true;
+    }
+
+    // A missing key gets a default-constructed value.
+    VALUE& operator[](std::u16string_view key) {
+        uint32_t nHash;
+        CAssoc* p = GetAssocAt(key, nHash);
+        if (p)
+            return p->value;
+        if (!m_pHashTable)
+            AllocTable();
+        else if (static_cast<uint64_t>(m_nHashTableSize) * 8 < static_cast<uint64_t>(m_nCount))
+            Rehash();
+        p = NewAssoc(key);
+        p->nHashValue = nHash;
+        CAssoc*& bucket = m_pHashTable[nHash % m_nHashTableSize];
+        p->pNext = bucket;
+        bucket = p;
+        ++m_nOrderVersion;
+        return p->value;
+    }
+
+    void SetAt(std::u16string_view key, ARG_VALUE newValue) { (*this)[key] = newValue; }
+
+    bool RemoveKey(std::u16string_view key) {
+        if (!m_pHashTable)
+            return false;
+        const uint32_t nHash = HashKey(key);
+        CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize];
+        for (CAssoc* p = *link; p; link = &p->pNext, p = p->pNext) {
+            if (p->nHashValue == nHash && p->key.str() == key) {
+                *link = p->pNext;
+                FreeAssoc(p);
+                ++m_nOrderVersion;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The table size stays as it is, so the next insertion allocates a table of that size.
+    void RemoveAll() {
+        if (m_pHashTable) {
+            for (uint32_t i = 0; i < m_nHashTableSize; ++i) {
+                for (CAssoc* p = m_pHashTable[i]; p;) {
+                    CAssoc* next = p->pNext;
+                    p->~CAssoc();
+                    p = next;
+                }
+            }
+        }
+        m_pHashTable.reset();
+        m_nCount = 0;
+        m_pFreeList = nullptr;
+        while (m_pBlocks) {
+            Block* next = m_pBlocks->pNext;
+            ::operator delete(m_pBlocks, std::align_val_t(alignof(Block)));
+            m_pBlocks = next;
+        }
+        ++m_nOrderVersion;
+    }
+
+    int GetCount() const { return m_nCount; }
+    int GetSize() const { return m_nCount; }
+    bool IsEmpty() const { return m_nCount == 0; }
+    uint32_t GetHashTableSize() const { return m_nHashTableSize; }
+    int GetBlockSize() const { return m_nBlockSize; }
+
+    POSITION GetStartPosition() const {
+        if (m_nCount == 0)
+            return nullptr;
+#ifndef NDEBUG
+        m_nWalkVersion = m_nOrderVersion;
+#endif
+        return BeforeStart();
+    }
+
+    // Returns the entry at pos and advances pos to the following entry (null after the last).
+    // Looking keys up in the same map during a walk moves entries and reorders the walk.
+    CAssoc* GetNextAssoc(POSITION& rNextPosition) const {
+#ifndef NDEBUG
+        assert(m_nWalkVersion == m_nOrderVersion && "map reordered during a walk over it");
+#endif
+        CAssoc* p = reinterpret_cast<CAssoc*>(rNextPosition);
+        if (rNextPosition == BeforeStart()) {
+            p = nullptr;
+            for (uint32_t b = 0; b < m_nHashTableSize && !p; ++b)
+                p = m_pHashTable[b];
+        }
+        assert(p);
+        CAssoc* next = p->pNext;
+        if (!next) {
+            for (uint32_t b = p->nHashValue % m_nHashTableSize + 1; b < m_nHashTableSize && !next; ++b)
+                next = m_pHashTable[b];
+        }
+        rNextPosition = reinterpret_cast<POSITION>(next);
+        return p;
+    }
+
+    void GetNextAssoc(POSITION& rNextPosition, CString& rKey, VALUE& rValue) const {
+        CAssoc* p = GetNextAssoc(rNextPosition);
+        rKey = p->key;
+        rValue = p->value;
+    }
+
+private:
+    struct Block {
+        Block* pNext;
+    };
+    struct FreeSlot {
+        FreeSlot* pNext;
+    };
+    static constexpr size_t kSlotSize = sizeof(CAssoc) > sizeof(FreeSlot) ? sizeof(CAssoc) : sizeof(FreeSlot);
+    static constexpr size_t kSlotAlign = alignof(CAssoc) > alignof(Block) ? alignof(CAssoc) : alignof(Block);
+    static constexpr size_t kHeaderSize = (sizeof(Block) + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
+
+    static POSITION BeforeStart() { return reinterpret_cast<POSITION>(~uintptr_t(0)); }
+
+    void AllocTable() {
+        m_pHashTable.reset(new CAssoc*[m_nHashTableSize]);
+        std::memset(m_pHashTable.get(), 0, sizeof(CAssoc*) * m_nHashTableSize);
+    }
+
+    static uint32_t NextTableSize(uint32_t size) {
+        static const uint32_t kSteps[][2] = {{37, 79},       {79, 163},      {163, 331},     {331, 683},
+                                             {683, 1409},    {1409, 3001},   {3001, 6007},   {6007, 12007},
+                                             {12007, 24001}, {24001, 48017}, {90522, 90523}};
+        for (const auto& step : kSteps)
+            if (size <= step[0])
+                return step[1];
+        return size;
+    }
+
+    void Rehash() {
+        const uint32_t newSize = NextTableSize(m_nHashTableSize);
+        if (newSize == m_nHashTableSize)
+            return;
+        std::unique_ptr<CAssoc*[]> table(new CAssoc*[newSize]);
+        std::memset(table.get(), 0, sizeof(CAssoc*) * newSize);
+        for (uint32_t i = 0; i < m_nHashTableSize; ++i) {
+            for (CAssoc* p = m_pHashTable[i]; p;) {
+                CAssoc* next = p->pNext;
+                CAssoc*& bucket = table[p->nHashValue % newSize];
+                p->pNext = bucket;
+                bucket = p;
+                p = next;
+            }
+        }
+        m_pHashTable = std::move(table);
+        m_nHashTableSize = newSize;
+        ++m_nOrderVersion;
+    }
+
+    CAssoc* NewAssoc(std::u16string_view key) {
+        if (!m_pFreeList) {
+            m_nBlockSize = m_nCount < 32 ? 10 : m_nCount < 96 ? 32 : m_nCount < 288 ? 96 : m_nCount < 864 ? 288 : 864;
+            auto* raw = static_cast<unsigned char*>(
+                ::operator new(kHeaderSize + kSlotSize * static_cast<size_t>(m_nBlockSize), std::align_val_t(alignof(Block))));
+            Block* block = new (raw) Block{m_pBlocks};
+            m_pBlocks = block;
+            // Pushed last to first so that the block's first entry is handed out first.
+            for (int i = m_nBlockSize - 1; i >= 0; --i)
+                m_pFreeList = new (raw + kHeaderSize + kSlotSize * static_cast<size_t>(i)) FreeSlot{m_pFreeList};
+        }
+        FreeSlot* slot = m_pFreeList;
+        m_pFreeList = slot->pNext;
+        slot->~FreeSlot();
+        CAssoc* p = new (static_cast<void*>(slot)) CAssoc{nullptr, 0, CString(key), VALUE()};
+        ++m_nCount;
+        return p;
+    }
+
+    void FreeAssoc(CAssoc* p) {
+        p->~CAssoc();
+        m_pFreeList = new (static_cast<void*>(p)) FreeSlot{m_pFreeList};
+        --m_nCount;
+        if (m_nCount == 0)
+            RemoveAll();
+    }
+
+    void Swap(CStringMap& other) noexcept {
+        std::swap(m_pHashTable, other.m_pHashTable);
+        std::swap(m_nHashTableSize, other.m_nHashTableSize);
+        std::swap(m_nCount, other.m_nCount);
+        std::swap(m_pFreeList, other.m_pFreeList);
+        std::swap(m_pBlocks, other.m_pBlocks);
+        std::swap(m_nBlockSize, other.m_nBlockSize);
+        ++m_nOrderVersion;
+        ++other.m_nOrderVersion;
+    }
+
+    std::unique_ptr<CAssoc*[]> m_pHashTable;
+    uint32_t m_nHashTableSize = 17;
+    int m_nCount = 0;
+    FreeSlot* m_pFreeList = nullptr;
+    Block* m_pBlocks = nullptr;
+    int m_nBlockSize = 10;
+    uint64_t m_nOrderVersion = 0;
+#ifndef NDEBUG
+    mutable uint64_t m_nWalkVersion = 0;
+#endif
+};

@@ -52,10 +52,15 @@ void CArchiveWriter::WriteString(const CString& text) {
     } else if (len < 0xFFFE) {
         WriteU8(0xFF);
         WriteU16(static_cast<uint16_t>(len));
-    } else {
+    } else if (len < 0xFFFFFFFF) {
         WriteU8(0xFF);
         WriteU16(0xFFFF);
         WriteU32(static_cast<uint32_t>(len));
+    } else {
+        WriteU8(0xFF);
+        WriteU16(0xFFFF);
+        WriteU32(0xFFFFFFFF);
+        WriteU64(len);
     }
     size_t at = m_bytes.size();
     m_bytes.resize(at + 2 * s.size());
@@ -149,7 +154,8 @@ bool CArchiveReader::ReadBytes(void* out, size_t size) {
     const uint8_t* p;
     if (!Take(size, p))
         return false;
-    std::memcpy(out, p, size);
+    if (size > 0)
+        std::memcpy(out, p, size);
     return true;
 }
 

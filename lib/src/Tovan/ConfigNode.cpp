@@ -1,0 +1,473 @@
+#include "lib/src/Tovan/ConfigNode.h"
+
+#include <climits>
+#include <cstdint>
+#include <limits>
+
+#include "lib/src/Tovan/ConfigFileManager.h"
+#include "lib/src/Tovan/Log.h"
+#include "lib/src/Tovan/TException.h"
+#include "lib/src/Tovan/Utf8.h"
+
+namespace {
+
+bool IsKeyChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+void LowerAscii(std::string& text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+}
+
+std::string Lowered(std::string_view text) {
+    std::string s(text);
+    LowerAscii(s);
+    return s;
+}
+
+// Values and names are trimmed of the space character only; TABs stay.
+std::string_view TrimSpaces(std::string_view text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+// A backslash protects the next character unless that ends the line or the text.
+const char* SkipEscaped(const char* p) {
+    if (*p == '\\' && p[1] != '\0' && p[1] != '\n' && p[1] != '\r')
+        return p + 2;
+    return p + 1;
+}
+
+// Scans from p for a '>' on the same line; null when the line or the text ends first.
+const char* FindTagEnd(const char* p) {
+    while (*p != '\0' && *p != '>' && *p != '\n' && *p != '\r')
+        ++p;
+    return *p == '>' ? p : nullptr;
+}
+
+bool IsSpaceC(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Leading white space, an optional sign and decimal digits, as the C library reads them, but
+// clamped to the type's range instead of overflowing. digits tells whether any digit was read.
+template <class T>
+T ParseSaturating(std::string_view text, bool& digits) {
+    size_t i = 0;
+    while (i < text.size() && IsSpaceC(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    // Accumulate as a negative number so the minimum itself needs no special case.
+    T value = 0;
+    bool saturated = false;
+    digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (saturated)
+            continue;
+        const T digit = static_cast<T>(text[i] - '0');
+        if (value < (std::numeric_limits<T>::min() + digit) / 10) {
+            saturated = true;
+            continue;
+        }
+        value = static_cast<T>(value * 10 - digit);
+    }
+    if (saturated)
+        return negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+    if (negative)
+        return value;
+    return value == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : static_cast<T>(-value);
+}
+
+template <class Char>
+std::basic_string<Char> EscapeText(std::basic_string_view<Char> text) {
+    std::basic_string<Char> out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    for (Char c : text) {
+        switch (c) {
+        case '\n':
+            out += static_cast<Char>('\\');
+            out += static_cast<Char>('n');
+            break;
+        case '\r':
+            out += static_cast<Char>('\\');
+            out += static_cast<Char>('r');
+            break;
+        case '"':
+        case '<':
+        case '>':
+        case '#':
+        case '\\':
+            out += static_cast<Char>('\\');
+            out += c;
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+template <class Char>
+std::basic_string<Char> UnescapeText(std::basic_string_view<Char> text, bool& broken) {
+    std::basic_string<Char> out;
+    out.reserve(text.size());
+    broken = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        Char c = text[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i + 1 == text.size()) {
+            broken = true;
+            break;
+        }
+        Char next = text[++i];
+        out += next == 'n' ? static_cast<Char>('\n') : next == 'r' ? static_cast<Char>('\r') : next;
+    }
+    return out;
+}
+
+template <class... A>
+void LogConfigError(std::string_view format, const A&... args) {
+    if (IsErrorLogEnabled())
+        VARNOLT_LOG_ERROR(FormatStringA(format, args...));
+}
+
+} // namespace
+
+std::string EscapeValue(std::string_view text) { return EscapeText(text); }
+
+std::u16string EscapeValueW(std::u16string_view text) { return EscapeText(text); }
+
+std::string UnescapeValue(std::string_view text) {
+    bool broken = false;
+    std::string out = UnescapeText(text, broken);
+    if (broken)
+        LogConfigError("invalid encoded string: %s", text);
+    return out;
+}
+
+std::u16string UnescapeValue(std::u16string_view text) {
+    bool broken = false;
+    std::u16string out = UnescapeText(text, broken);
+    if (broken)
+        LogConfigError("invalid encoded string: %s", ToUtf8String(CString(text)));
+    return out;
+}
+
+CConfigNode::CConfigNode(CConfigFileManager* owner) : m_pOwner(owner) {}
+
+CConfigNode::~CConfigNode() {
+    Clear();
+    // A same-name chain can be as long as the file has nodes: free it in a loop, not by recursion.
+    CConfigNode* next = m_pNext;
+    m_pNext = nullptr;
+    while (next) {
+        CConfigNode* after = next->m_pNext;
+        next->m_pNext = nullptr;
+        delete next;
+        next = after;
+    }
+}
+
+void CConfigNode::Clear() {
+    for (CConfigNode* child : m_arrChildren)
+        delete child;
+    m_arrChildren.clear();
+    m_arrValues.clear();
+    m_mapChildIndex.clear();
+    m_mapValueIndex.clear();
+    m_strName.clear();
+    m_strIndent.clear();
+    m_nDepth = 0;
+}
+
+const std::string* CConfigNode::FindValue(std::string_view key) const {
+    auto it = m_mapValueIndex.find(Lowered(key));
+    if (it == m_mapValueIndex.end())
+        return nullptr;
+    if (it->second >= m_arrValues.size())
+        VARNOLT_THROW_SERIOUS("wrong index");
+    return &m_arrValues[it->second].second;
+}
+
+bool CConfigNode::GetRawValue(std::string_view key, std::string& value) const {
+    const std::string* raw = FindValue(key);
+    if (!raw) {
+        LogConfigError("value %s is not exist", key);
+        return false;
+    }
+    value = UnescapeValue(*raw);
+    return true;
+}
+
+bool CConfigNode::GetStringUtf8(std::string_view key, std::string& value) const {
+    std::string text;
+    if (!GetRawValue(key, text))
+        return false;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    value = std::move(text);
+    return true;
+}
+
+bool CConfigNode::GetString(std::string_view key, CString& value) const {
+    std::string text;
+    if (!GetStringUtf8(key, text))
+        return false;
+    value = FromUtf8String(text);
+    return true;
+}
+
+bool CConfigNode::GetInt(std::string_view key, int& value) const {
+    std::string text;
+    if (!GetRawValue(key, text))
+        return false;
+    bool digits = false;
+    value = ParseSaturating<int>(text, digits);
+    return true;
+}
+
+bool CConfigNode::GetInt64(std::string_view key, int64_t& value) const {
+    std::string text;
+    if (!GetRawValue(key, text))
+        return false;
+    bool digits = false;
+    int64_t parsed = ParseSaturating<int64_t>(text, digits);
+    if (!digits)
+        VARNOLT_THROW_SERIOUS(FormatStringA("failed in reading %s->%s", m_strName, key));
+    value = parsed;
+    return true;
+}
+
+bool CConfigNode::GetStringArray(std::string_view key, CStringArray& items) const {
+    items.RemoveAll();
+    const std::string* raw = FindValue(key);
+    if (!raw)
+        return false;
+    const std::u16string text = FromUtf8String(*raw).str();
+    const size_t n = text.size();
+    // Steps to the next double quote that no backslash protects, or to n.
+    auto nextQuote = [&](size_t i) {
+        while (i < n && text[i] != u'"')
+            i += text[i] == u'\\' ? 2 : 1;
+        return i < n ? i : n;
+    };
+    size_t i = 0;
+    for (;;) {
+        size_t open = nextQuote(i);
+        if (open >= n)
+            return true;
+        size_t close = nextQuote(open + 1);
+        if (close >= n) {
+            if (m_pOwner)
+                m_pOwner->ReportParseError("miss right \"  ", false);
+            return false;
+        }
+        items.Add(CString(UnescapeValue(std::u16string_view(text).substr(open + 1, close - open - 1))));
+        i = close + 1;
+    }
+}
+
+CConfigNode* CConfigNode::GetChildNode(std::string_view name, const CConfigNode* previous) const {
+    auto it = m_mapChildIndex.find(Lowered(name));
+    if (it == m_mapChildIndex.end())
+        return nullptr;
+    if (it->second >= m_arrChildren.size())
+        VARNOLT_THROW_SERIOUS("wrong index");
+    return previous ? previous->m_pNext : m_arrChildren[it->second];
+}
+
+void CConfigNode::AddValue(std::string key, std::string value) {
+    m_mapValueIndex[key] = m_arrValues.size();
+    m_arrValues.emplace_back(std::move(key), std::move(value));
+}
+
+CConfigNode* CConfigNode::AddParsedChild(std::string name) {
+    auto child = new CConfigNode(m_pOwner);
+    child->m_nDepth = m_nDepth + 1;
+    child->m_strName = name;
+    auto it = m_mapChildIndex.find(name);
+    if (it == m_mapChildIndex.end()) {
+        m_mapChildIndex.emplace(std::move(name), m_arrChildren.size());
+        m_arrChildren.push_back(child);
+        return child;
+    }
+    if (it->second >= m_arrChildren.size()) {
+        delete child;
+        VARNOLT_THROW_SERIOUS("wrong index");
+    }
+    CConfigNode* last = m_arrChildren[it->second];
+    while (last->m_pNext)
+        last = last->m_pNext;
+    last->m_pNext = child;
+    return child;
+}
+
+bool CConfigNode::ParseNode(const char*& p) {
+    CConfigFileManager& owner = *m_pOwner;
+    while (*p != '\0') {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        const char c = *p;
+        if (c == '\0')
+            break;
+        if (c == '\n') {
+            owner.CountLine();
+            ++p;
+        } else if (c == '\r') {
+            ++p;
+        } else if (c == '#') {
+            while (*p != '\0' && *p != '\n')
+                ++p;
+            if (*p == '\n') {
+                owner.CountLine();
+                ++p;
+            }
+        } else if (c == '<' && p[1] == '/') {
+            const char* end = FindTagEnd(p + 2);
+            if (!end)
+                owner.ThrowParseError("<> is not match");
+            std::string name(TrimSpaces(std::string_view(p + 2, static_cast<size_t>(end - (p + 2)))));
+            LowerAscii(name);
+            if (name != m_strName)
+                owner.ThrowParseError(FormatStringA("node name %s and %s are not match", name, m_strName));
+            p = end + 1;
+            return true;
+        } else if (c == '<' && (p[1] == '?' || p[1] == '!')) {
+            const char* end = FindTagEnd(p + 2);
+            if (!end)
+                owner.ThrowParseError("<> is not match");
+            p = end + 1;
+        } else if (c == '<') {
+            const char* end = FindTagEnd(p + 1);
+            if (!end) {
+                owner.ReportParseError("<> is not match", false);
+                return false;
+            }
+            if (m_nDepth >= CConfigFileManager::kMaxDepth) {
+                owner.ReportParseError(FormatStringA("nesting deeper than %d levels", CConfigFileManager::kMaxDepth), false);
+                return false;
+            }
+            std::string name(TrimSpaces(std::string_view(p + 1, static_cast<size_t>(end - (p + 1)))));
+            LowerAscii(name);
+            p = end + 1;
+            if (!AddParsedChild(std::move(name))->ParseNode(p))
+                return false;
+        } else if (owner.m_bStrict) {
+            const char* keyStart = p;
+            while (IsKeyChar(*p))
+                ++p;
+            std::string key(keyStart, static_cast<size_t>(p - keyStart));
+            if (*p != ' ' && *p != '\t' && *p != '=')
+                owner.ThrowParseError("Invalid char");
+            if (*p != '=') {
+                while (*p != '\0' && *p != '=' && *p != '#' && *p != '\r' && *p != '\n')
+                    ++p;
+                if (*p != '=')
+                    owner.ThrowParseError("miss '='");
+            }
+            ++p;
+            LowerAscii(key);
+            const char* valueStart = p;
+            while (*p != '\0' && *p != '\n' && *p != '\r' && *p != '#')
+                p = SkipEscaped(p);
+            std::string_view value(valueStart, static_cast<size_t>(p - valueStart));
+            if (*p == '#') {
+                while (*p != '\0' && *p != '\n')
+                    ++p;
+            }
+            if (*p == '\n') {
+                owner.CountLine();
+                ++p;
+            } else if (*p == '\r') {
+                ++p;
+            }
+            AddValue(std::move(key), std::string(TrimSpaces(value)));
+        } else {
+            const char* textStart = p;
+            while (*p != '\0' && *p != '<' && *p != '\n' && *p != '\r')
+                p = SkipEscaped(p);
+            AddValue(std::string(), std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart)))));
+        }
+    }
+    return true;
+}
+
+void CConfigNode::WriteOpenTag() {
+    m_strIndent.assign(static_cast<size_t>(m_nDepth > 0 ? m_nDepth : 0), '\t');
+    if (m_pOwner) {
+        m_pOwner->WriteText(m_strIndent);
+        m_pOwner->WriteText("<");
+        m_pOwner->WriteText(m_strName);
+        m_pOwner->WriteText(">\n");
+    }
+}
+
+CConfigNode* CConfigNode::AddChildNode(std::string_view name) {
+    auto child = new CConfigNode(m_pOwner);
+    child->m_nDepth = m_nDepth + 1;
+    child->m_strName = std::string(name);
+    m_arrChildren.push_back(child);
+    child->WriteOpenTag();
+    return child;
+}
+
+bool CConfigNode::WriteCloseTag() {
+    if (m_pOwner) {
+        m_pOwner->WriteText(m_strIndent);
+        m_pOwner->WriteText("</");
+        m_pOwner->WriteText(m_strName);
+        m_pOwner->WriteText(">\n");
+    }
+    return true;
+}
+
+bool CConfigNode::WriteRawValue(std::string_view key, std::string_view value) {
+    bool ok = m_pOwner && m_pOwner->WriteText(m_strIndent);
+    ok = ok && m_pOwner->WriteText("\t");
+    ok = ok && m_pOwner->WriteText(key);
+    ok = ok && m_pOwner->WriteText("=");
+    ok = ok && m_pOwner->WriteText(value);
+    ok = ok && m_pOwner->WriteText("\n");
+    if (!ok)
+        VARNOLT_THROW_SERIOUS("failed in writing config file");
+    return true;
+}
+
+bool CConfigNode::WriteInt(std::string_view key, int value) { return WriteRawValue(key, std::to_string(value)); }
+
+bool CConfigNode::WriteStringList(std::string_view key, const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& item : items) {
+        list += '"';
+        list += EscapeValue(item);
+        list += "\" ";
+    }
+    return WriteRawValue(key, list);
+}
+
+bool CConfigNode::WriteStringUtf8(std::string_view key, std::string_view text) {
+    return WriteStringList(key, {std::string(text)});
+}
+
+bool CConfigNode::WriteString(std::string_view key, const CString& text) {
+    return WriteStringUtf8(key, ToUtf8String(text));
+}
+
+bool CConfigNode::WriteStringArray(std::string_view key, const CStringArray& items) {
+    std::u16string list;
+    for (const CString& item : items) {
+        list += u'"';
+        list += EscapeValueW(item.str());
+        list += u"\" ";
+    }
+    return WriteRawValue(key, ToUtf8String(CString(std::move(list))));
+}

@@ -1,4 +1,5 @@
 // The type-safe printf engine behind FormatString and FormatStringA.
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr std::string_view kBadArgument = "(?)";
+// Widths and precisions beyond this are taken as this: the result is cut far below it anyway.
+constexpr int kMaxWidth = 100000;
 
 // Numbers are formatted in the "C" locale whatever the process locale is (GTK sets it).
 class CLocaleScope {
@@ -79,6 +82,29 @@ std::string CFormat(const Spec& spec, const char* length, char conv, auto value)
     return out;
 }
 
+// Cuts at a length without leaving half a character behind.
+void CutText(std::string& text, size_t max) { TruncateUtf8(text, max); }
+void CutText(std::u16string& text, size_t max) {
+    if (text.size() <= max)
+        return;
+    text.resize(max);
+    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF)
+        text.pop_back();
+}
+
+// A width or precision taken from the arguments; false when the argument is no integer.
+bool StarValue(const FormatArg* a, int64_t& value) {
+    if (!a)
+        return false;
+    if (a->kind() == FormatArg::Kind::Signed)
+        value = std::clamp<int64_t>(a->AsSigned(), -kMaxWidth, kMaxWidth);
+    else if (a->kind() == FormatArg::Kind::Unsigned)
+        value = static_cast<int64_t>(std::min<uint64_t>(a->AsUnsigned(), kMaxWidth));
+    else
+        return false;
+    return true;
+}
+
 template <class Out>
 void AppendString(Out& out, const FormatArg& arg, const Spec& spec) {
     Out body;
@@ -89,8 +115,8 @@ void AppendString(Out& out, const FormatArg& arg, const Spec& spec) {
     } else {
         body = arg.kind() == FormatArg::Kind::Wide ? std::u16string(arg.AsWide()) : Utf8ToUtf16(arg.AsNarrow());
     }
-    if (spec.precision >= 0 && body.size() > static_cast<size_t>(spec.precision))
-        body.resize(static_cast<size_t>(spec.precision));
+    if (spec.precision >= 0)
+        CutText(body, static_cast<size_t>(spec.precision));
     AppendPadded(out, body, spec);
 }
 
@@ -135,8 +161,8 @@ std::string FormatInteger(const FormatArg& arg, const Spec& spec, int lengthBits
         // A negative value shows as the two's complement of its stated width (%x of -1 is ffffffff).
         int64_t s = arg.AsSigned();
         v = static_cast<unsigned long long>(s);
-        if (s < 0 && lengthBits == 32)
-            v &= 0xFFFFFFFFull;
+        if (s < 0 && lengthBits < 64)
+            v &= (1ull << lengthBits) - 1;
     } else if (arg.kind() == FormatArg::Kind::Unsigned) {
         v = arg.AsUnsigned();
     } else {
@@ -177,15 +203,14 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
         bool badStar = false;
         if (i < n && fmt[i] == '*') {
             ++i;
-            const FormatArg* a = takeArg();
-            if (a && (a->kind() == FormatArg::Kind::Signed || a->kind() == FormatArg::Kind::Unsigned)) {
-                int64_t w = a->kind() == FormatArg::Kind::Signed ? a->AsSigned() : static_cast<int64_t>(a->AsUnsigned());
+            int64_t w = 0;
+            if (StarValue(takeArg(), w)) {
                 if (w < 0) {
                     spec.leftAlign = true;
                     spec.flags.push_back('-');
                     w = -w;
                 }
-                spec.width = static_cast<int>(std::min<int64_t>(w, 100000));
+                spec.width = static_cast<int>(w);
             } else {
                 badStar = true;
             }
@@ -193,7 +218,7 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
             int w = 0;
             bool any = false;
             while (i < n && fmt[i] >= '0' && fmt[i] <= '9') {
-                w = std::min(w * 10 + (fmt[i++] - '0'), 100000);
+                w = std::min(w * 10 + (fmt[i++] - '0'), kMaxWidth);
                 any = true;
             }
             if (any)
@@ -203,17 +228,16 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
             ++i;
             if (i < n && fmt[i] == '*') {
                 ++i;
-                const FormatArg* a = takeArg();
-                if (a && (a->kind() == FormatArg::Kind::Signed || a->kind() == FormatArg::Kind::Unsigned)) {
-                    int64_t p = a->kind() == FormatArg::Kind::Signed ? a->AsSigned() : static_cast<int64_t>(a->AsUnsigned());
-                    spec.precision = p < 0 ? -1 : static_cast<int>(std::min<int64_t>(p, 100000));
+                int64_t p = 0;
+                if (StarValue(takeArg(), p)) {
+                    spec.precision = p < 0 ? -1 : static_cast<int>(p);
                 } else {
                     badStar = true;
                 }
             } else {
                 int p = 0;
                 while (i < n && fmt[i] >= '0' && fmt[i] <= '9')
-                    p = std::min(p * 10 + (fmt[i++] - '0'), 100000);
+                    p = std::min(p * 10 + (fmt[i++] - '0'), kMaxWidth);
                 spec.precision = p;
             }
         }
@@ -221,8 +245,11 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
         // itself always comes from the argument's own type.
         int lengthBits = 32;
         for (;;) {
-            if (i < n && (fmt[i] == 'h' || fmt[i] == 'w' || fmt[i] == 'L' || fmt[i] == 'z' || fmt[i] == 'j' || fmt[i] == 't')) {
-                if (fmt[i] != 'h' && fmt[i] != 'w')
+            if (i < n && fmt[i] == 'h') {
+                lengthBits = lengthBits == 16 ? 8 : 16;
+                ++i;
+            } else if (i < n && (fmt[i] == 'w' || fmt[i] == 'L' || fmt[i] == 'z' || fmt[i] == 'j' || fmt[i] == 't')) {
+                if (fmt[i] != 'w')
                     lengthBits = 64;
                 ++i;
             } else if (i < n && fmt[i] == 'l') {
@@ -247,6 +274,10 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
         if (i >= n)
             break;
         spec.conv = static_cast<char>(fmt[i++]);
+        if (spec.conv == '%') { // "%5%" prints a percent sign and takes no argument
+            out.push_back('%');
+            continue;
+        }
         const FormatArg* a = takeArg();
         if (badStar || !a) {
             bad();
@@ -292,12 +323,23 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
             break;
         }
     }
-    if (out.size() > limit)
-        out.resize(limit);
+    CutText(out, limit);
     return out;
 }
 
 } // namespace
+
+void TruncateUtf8(std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return;
+    auto continuation = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    // When the first byte cut off continues a character, that character goes too (a valid
+    // sequence has at most three continuation bytes).
+    size_t end = maxBytes;
+    for (int back = 0; back < 3 && end > 0 && continuation(end); ++back)
+        --end;
+    text.resize(end);
+}
 
 CString FormatStringV(std::u16string_view format, std::initializer_list<FormatArg> args) {
     std::u16string out = FormatCore<std::u16string>(format, args, kFormatStringMaxUnits);

@@ -68,6 +68,9 @@ constexpr int kFormatStringMaxUnits = 16383;  // UTF-16 units
 constexpr int kFormatStringAMaxBytes = 16383; // bytes
 constexpr int kLogLineMaxChars = 4095;
 
+// Cuts text to at most maxBytes bytes without splitting a UTF-8 sequence.
+void TruncateUtf8(std::string& text, size_t maxBytes);
+
 CString FormatStringV(std::u16string_view format, std::initializer_list<FormatArg> args);
 std::string FormatStringAV(std::string_view format, std::initializer_list<FormatArg> args);
 

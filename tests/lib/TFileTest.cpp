@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/src/Tovan/TFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(TFile, TextModeWritesEveryLineFeedAsCrLf) {
+    struct Case {
+        const char* name;
+        std::string written;
+        std::string onDisk;
+    };
+    const Case cases[] = {
+        {"plain lines", "a\nb\n", "a\r\nb\r\n"},
+        {"existing CR LF gains a CR", "a\r\nb", "a\r\r\nb"},
+        {"lone CR untouched", "a\rb", "a\rb"},
+        {"only line feeds", "\n\n", "\r\n\r\n"},
+        {"no line feed", "abc", "abc"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTFile file;
+        ASSERT_TRUE(file.Open(dir.WFile("out.txt"), u"wt"));
+        EXPECT_TRUE(file.WriteString(c.written));
+        file.Close();
+        EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), c.onDisk);
+    }
+}
+
+TEST(TFile, TextModeReadsCrLfAsLineFeedAndStopsAt1A) {
+    struct Case {
+        const char* name;
+        std::string onDisk;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", "a\nb\n"},
+        {"lone CR kept", "a\rb", "a\rb"},
+        {"CR at end kept", "a\r", "a\r"},
+        {"CR CR LF", "a\r\r\nb", "a\r\nb"},
+        {"lone LF kept", "a\nb", "a\nb"},
+        {"1A ends the text", "ab\x1A" "cd\r\n", "ab"},
+        {"1A first", "\x1A" "abc", ""},
+        {"CR before 1A kept", "a\r\x1A\n", "a\r"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir.File("in.txt"), c.onDisk);
+        CTFile file;
+        ASSERT_TRUE(file.Open(dir.WFile("in.txt"), u"rt"));
+        std::string text;
+        EXPECT_TRUE(file.ReadAll(text, 1024));
+        EXPECT_EQ(text, c.read);
+    }
+}
+
+TEST(TFile, BinaryModePassesBytesUnchanged) {
+    const std::string bytes("a\nb\r\nc\x1A" "d\0e\r", 11);
+    TempDir dir;
+    CTFile file;
+    ASSERT_TRUE(file.Open(dir.WFile("bin"), u"wb"));
+    EXPECT_FALSE(file.IsTextMode());
+    EXPECT_TRUE(file.Write(bytes.data(), bytes.size()));
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(dir.File("bin")), bytes);
+
+    ASSERT_TRUE(file.Open(dir.WFile("bin"), u"rb"));
+    std::string read;
+    EXPECT_TRUE(file.ReadAll(read, bytes.size()));
+    EXPECT_EQ(read, bytes);
+}
+
+TEST(TFile, ModesWithoutBAreTextAsInTheRunTime) {
+    struct Case {
+        const char* name;
+        const char16_t* mode;
+        bool text;
+    };
+    const Case cases[] = {
+        {"wt", u"wt", true}, {"w", u"w", true}, {"at+", u"at+", true},
+        {"wb", u"wb", false}, {"w+b", u"w+b", false}, {"ab", u"ab", false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTFile file;
+        ASSERT_TRUE(file.Open(dir.WFile("m.txt"), c.mode));
+        EXPECT_EQ(file.IsTextMode(), c.text);
+    }
+}
+
+TEST(TFile, AppendInTextModeKeepsEarlierBytes) {
+    TempDir dir;
+    WriteFileBytes(dir.File("log.txt"), "x\r\n");
+    CTFile file;
+    ASSERT_TRUE(file.Open(dir.WFile("log.txt"), u"at+"));
+    EXPECT_TRUE(file.WriteString("y\n"));
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(dir.File("log.txt")), "x\r\ny\r\n");
+}
+
+TEST(TFile, ReadAllRefusesFileLargerThanLimit) {
+    TempDir dir;
+    WriteFileBytes(dir.File("ten"), "0123456789");
+    CTFile file;
+    std::string out;
+    ASSERT_TRUE(file.Open(dir.WFile("ten"), u"rb"));
+    EXPECT_FALSE(file.ReadAll(out, 9));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(file.Open(dir.WFile("ten"), u"rb"));
+    EXPECT_TRUE(file.ReadAll(out, 10));
+    EXPECT_EQ(out, "0123456789");
+}
+
+TEST(TFile, FailedOpenKeepsPreviousPathAndNoHandle) {
+    TempDir dir;
+    CTFile file;
+    ASSERT_TRUE(file.Open(dir.WFile("first.txt"), u"wt"));
+    EXPECT_EQ(file.GetPath(), dir.WFile("first.txt"));
+
+    EXPECT_FALSE(file.Open(dir.WFile("missing/folder/x.txt"), u"wt"));
+    EXPECT_EQ(file.GetHandle(), nullptr);
+    EXPECT_EQ(file.GetPath(), dir.WFile("first.txt"));
+    EXPECT_FALSE(file.WriteString("x"));
+
+    EXPECT_FALSE(file.Open(dir.WFile("first.txt"), u"q"));
+    EXPECT_EQ(file.GetHandle(), nullptr);
+}
+
+TEST(TFile, UnicodePathIsUtf8OnDisk) {
+    TempDir dir;
+    CTFile file;
+    ASSERT_TRUE(file.Open(dir.WPath() + u"/K\u00FCche.txt", u"wb"));
+    EXPECT_TRUE(file.WriteString("ok"));
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(dir.File("K\xC3\xBC" "che.txt")), "ok");
+}
+
+TEST(TFile, TextModeHelpersInvertEachOther) {
+    const std::string texts[] = {"", "a\nb\n", "\n", "no breaks", "a\rb\n\r", "a\r\nb"};
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(CTFile::DecodeTextMode(CTFile::EncodeTextMode(t)), t);
+    }
+}
+
+} // namespace

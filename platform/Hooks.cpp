@@ -1,12 +1,12 @@
 #include "platform/Hooks.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
+#include "platform/LogSink.h"
 #include "platform/Utf.h"
 
 extern char** environ;
@@ -20,8 +20,8 @@ ShellOpenHook g_shellOpenHook;
 int DefaultMessageBox(const CString& text, const CString& caption, unsigned style) {
     int answer = DefaultMessageBoxAnswer(style);
     // No window to show it in: leave a trace of what the user would have been told.
-    std::fprintf(stderr, "message box [%s]: %s -> %d\n", Utf16ToUtf8(caption.str()).c_str(),
-                 Utf16ToUtf8(text.str()).c_str(), answer);
+    WriteDebugString("message box [" + Utf16ToUtf8(caption.str()) + "]: " + Utf16ToUtf8(text.str()) +
+                     " -> " + std::to_string(answer) + "\r\n");
     return answer;
 }
 

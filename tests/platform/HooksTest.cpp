@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Hooks.h"
+#include "platform/LogSink.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -100,7 +101,9 @@ TEST(Hooks, MessageBoxHookSeesTextAndGivesAnswer) {
     EXPECT_EQ(seenText, CString(u"Delete the project?"));
     EXPECT_EQ(seenCaption, CString(u"Varnolt"));
     EXPECT_EQ(seenStyle, MB_YESNO | MB_ICONQUESTION);
+    CLogCapture log;
     EXPECT_EQ(ShowMessageBox(u"again", u"Varnolt", MB_YESNO), IDYES);
+    EXPECT_NE(log.Text().find("again"), std::string::npos);
 }
 
 } // namespace

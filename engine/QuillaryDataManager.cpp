@@ -1,0 +1,255 @@
+#include "engine/QuillaryDataManager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <algorithm>
+
+#include "lib/src/Tovan/ConfigFileManager.h"
+#include "lib/src/Tovan/FolderUtil.h"
+#include "lib/src/Tovan/IDObj.h"
+#include "lib/src/Tovan/Log.h"
+#include "lib/src/Tovan/PathUtil.h"
+#include "lib/src/Tovan/TException.h"
+#include "platform/Utf.h"
+
+CQuillaryDataManager* g_pDataManager = &CQuillaryDataManager::GetInstance();
+
+int CProjectArray::Add(const CQLProject& project) {
+    m_items.push_back(std::make_unique<CQLProject>());
+    *m_items.back() = project;
+    return GetSize() - 1;
+}
+
+CQuillaryDataManager& CQuillaryDataManager::GetInstance() {
+    static CQuillaryDataManager instance;
+    return instance;
+}
+
+CString CQuillaryDataManager::GetConfigPath() { return PathJoin(GetDataFolder(), u"config.ml"); }
+
+CString CQuillaryDataManager::MoveAsideBadConfig(const CString& path) {
+    struct stat st;
+    if (::stat(NativePath(path).c_str(), &st) != 0)
+        return CString();
+    CString target = path + u".bad";
+    for (int n = 1; ::access(NativePath(target).c_str(), F_OK) == 0 || errno != ENOENT; ++n) {
+        if (n > 1000)
+            return CString();
+        target = path + FormatString(u".bad%d", n);
+    }
+    if (::rename(NativePath(path).c_str(), NativePath(target).c_str()) != 0) {
+        VARNOLT_LOG_ERROR("failed in moving config.ml aside");
+        return CString();
+    }
+    LogMessage("config.ml did not load; kept as %s", target);
+    return target;
+}
+
+bool CQuillaryDataManager::LoadConfigFile(const CString& path) {
+    bool ok = false;
+    try {
+        CConfigFileManager file;
+        if (!file.Load(path)) {
+            VARNOLT_LOG_ERROR("failed in loading config.ml");
+        } else {
+            int version = 0;
+            file.GetRootNode()->GetInt("version", version);
+            ok = ReadConfigTree(file.GetRootNode());
+            if (!ok)
+                VARNOLT_LOG_ERROR("failed in reading config.ml");
+        }
+    } catch (const std::exception&) {
+        ResetToDefaults();
+        ok = false;
+    }
+    // Whatever the caller does next (it starts with defaults), a later save must not
+    // overwrite the file the user's projects may still be recovered from.
+    if (!ok)
+        MoveAsideBadConfig(path);
+    return ok;
+}
+
+bool CQuillaryDataManager::ReadConfigTree(const CConfigNode* root) {
+    ResetToDefaults();
+    for (const CConfigNode* node = root->GetChildNode("project"); node; node = root->GetChildNode("project", node)) {
+        CQLProject project;
+        if (!project.LoadFromNode(node)) {
+            VARNOLT_LOG_ERROR("project");
+            return false;
+        }
+        m_arrProjects.Add(project);
+    }
+    const CConfigNode* configuration = root->GetChildNode("configuration");
+    if (!configuration || !m_Options.LoadFromNode(configuration)) {
+        VARNOLT_LOG_ERROR("configuration");
+        return false;
+    }
+    const CConfigNode* sysid = root->GetChildNode("sysid");
+    if (!sysid || !SysIDGenerator::Instance().LoadIdCount(sysid)) {
+        VARNOLT_LOG_ERROR("sysid");
+        return false;
+    }
+    if (!root->GetString("exportpath", m_strExportPath)) {
+        VARNOLT_LOG_ERROR("exportpath");
+        return false;
+    }
+    return true;
+}
+
+bool CQuillaryDataManager::SaveConfigFile(const CString& path) {
+    try {
+        CConfigFileManager file;
+        if (!file.OpenForWrite(path, 0600)) {
+            VARNOLT_LOG_ERROR("failed in creating config.ml");
+            return false;
+        }
+        CConfigNode* root = file.GetRootNode();
+        if (!root->WriteRawValue("version", "65537") || !WriteConfigTree(root)) {
+            VARNOLT_LOG_ERROR("failed in writing config.ml");
+            file.Abandon();
+            return false;
+        }
+        file.Close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CQuillaryDataManager::WriteConfigTree(CConfigNode* root) {
+    for (int i = 0; i < m_arrProjects.GetSize(); ++i) {
+        CConfigNode* node = root->AddChildNode("project");
+        if (!node || !m_arrProjects[i].SaveToNode(node)) {
+            VARNOLT_LOG_ERROR("project");
+            return false;
+        }
+        node->WriteCloseTag();
+    }
+    CConfigNode* configuration = root->AddChildNode("configuration");
+    if (!configuration || !m_Options.SaveToNode(configuration)) {
+        VARNOLT_LOG_ERROR("configuration");
+        return false;
+    }
+    configuration->WriteCloseTag();
+    CConfigNode* sysid = root->AddChildNode("sysid");
+    if (!sysid || !SysIDGenerator::Instance().SaveIdCount(sysid)) {
+        VARNOLT_LOG_ERROR("sysid");
+        return false;
+    }
+    sysid->WriteCloseTag();
+    if (!root->WriteString("exportpath", m_strExportPath)) {
+        VARNOLT_LOG_ERROR("exportpath");
+        return false;
+    }
+    return true;
+}
+
+void CQuillaryDataManager::ResetToDefaults() {
+    m_Options.ResetValues();
+    m_arrProjects.RemoveAll();
+    m_tLastHostListCheck = 0;
+}
+
+int CQuillaryDataManager::FindProjectById(int id) const {
+    for (int i = 0; i < m_arrProjects.GetSize(); ++i)
+        if (m_arrProjects[i].m_nId == id)
+            return i;
+    return -1;
+}
+
+int CQuillaryDataManager::FindProjectByName(const CString& name) const {
+    for (int i = 0; i < m_arrProjects.GetSize(); ++i)
+        if (m_arrProjects[i].m_strName.CompareNoCase(name) == 0)
+            return i;
+    return -1;
+}
+
+CString CQuillaryDataManager::MakeUniqueProjectName(const CString& base) const {
+    if (base.IsEmpty()) {
+        int n = m_arrProjects.GetSize() + 1;
+        CString candidate = FormatString(u"Project %d", n);
+        while (FindProjectByName(candidate) >= 0)
+            candidate = FormatString(u"Project %d", ++n);
+        return candidate;
+    }
+    CString candidate = base;
+    for (int i = 1; FindProjectByName(candidate) >= 0; ++i)
+        candidate = FormatString(u"%s (%d)", base, i);
+    return candidate;
+}
+
+bool CQuillaryDataManager::NeedsRenumbering() const {
+    std::unordered_map<int, int> seen;
+    uint32_t greatest = 0;
+    for (int i = 0; i < m_arrProjects.GetSize(); ++i) {
+        const int id = m_arrProjects[i].m_nId;
+        auto [it, inserted] = seen.emplace(id, i);
+        if (!inserted) {
+            LogMessage("dup id, prj idx: %d %d", i, it->second);
+            return true;
+        }
+        greatest = std::max(greatest, static_cast<uint32_t>(id));
+    }
+    return greatest > static_cast<uint32_t>(g_nIdCount);
+}
+
+void CQuillaryDataManager::RenumberProjectIds() {
+    g_nIdCount = 0;
+    for (int i = 0; i < m_arrProjects.GetSize(); ++i)
+        m_arrProjects[i].m_nId = ++g_nIdCount;
+    m_bIdsRenumbered = 1;
+}
+
+bool CQuillaryDataManager::DeleteProject(int index) {
+    if (index < 0 || index >= m_arrProjects.GetSize()) {
+        VARNOLT_LOG_ERROR("project index out of range");
+        return false;
+    }
+    bool ok = m_arrProjects[index].DeleteFiles();
+    m_arrProjects.RemoveAt(index);
+    return ok;
+}
+
+bool CQuillaryDataManager::LoadAllProjectStats() {
+    for (int i = 0; i < m_arrProjects.GetSize(); ++i)
+        if (!m_arrProjects[i].LoadProjectStats())
+            VARNOLT_LOG_ERROR("failed in loading a project's summary");
+    return true;
+}
+
+void CQuillaryDataManager::ClearLoadedDetails() {
+    m_KeywordDetail = CKeywordResultData();
+    m_DomainDetail = CDomainResultData();
+    m_nDetailProject = -1;
+}
+
+bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {
+    if (index < 0 || index >= m_arrProjects.GetSize()) {
+        VARNOLT_LOG_ERROR("project index out of range");
+        return false;
+    }
+    ClearLoadedDetails();
+    if (!ReadKeywordRecordAt(m_arrProjects[index].GetKeywordStatPath(), offset, m_KeywordDetail)) {
+        m_KeywordDetail = CKeywordResultData();
+        return false;
+    }
+    m_nDetailProject = index;
+    return true;
+}
+
+bool CQuillaryDataManager::LoadDomainDetail(int index, int64_t offset) {
+    if (index < 0 || index >= m_arrProjects.GetSize()) {
+        VARNOLT_LOG_ERROR("project index out of range");
+        return false;
+    }
+    ClearLoadedDetails();
+    if (!ReadDomainRecordAt(m_arrProjects[index].GetKeywordStatPath(), offset, m_DomainDetail)) {
+        m_DomainDetail = CDomainResultData();
+        return false;
+    }
+    m_nDetailProject = index;
+    return true;
+}

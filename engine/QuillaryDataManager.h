@@ -1,0 +1,81 @@
+// The one store of the user's data: settings, projects, region tables, the last export folder
+// and the keyword and competitor records currently shown. It reads and writes config.ml.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/DomainResultData.h"
+#include "engine/KeywordStatData.h"
+#include "engine/OptionData.h"
+#include "engine/QLProject.h"
+#include "engine/RegionData.h"
+#include "platform/String.h"
+
+class CConfigNode;
+
+// The project list. Projects are held by pointer so that adding or removing one never copies
+// another (a project's assignment copies its settings only).
+class CProjectArray {
+public:
+    int GetSize() const { return static_cast<int>(m_items.size()); }
+    int GetCount() const { return GetSize(); }
+    CQLProject& operator[](int i) { return *m_items.at(static_cast<size_t>(i)); }
+    const CQLProject& operator[](int i) const { return *m_items.at(static_cast<size_t>(i)); }
+    CQLProject& GetAt(int i) { return (*this)[i]; }
+    // Grows the list by one default project and assigns the given one to it.
+    int Add(const CQLProject& project);
+    void RemoveAt(int i) { m_items.erase(m_items.begin() + i); }
+    void RemoveAll() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<CQLProject>> m_items;
+};
+
+class CQuillaryDataManager {
+public:
+    static CQuillaryDataManager& GetInstance();
+
+    bool LoadConfigFile(const CString& path);
+    bool SaveConfigFile(const CString& path);
+    bool ReadConfigTree(const CConfigNode* root);
+    bool WriteConfigTree(CConfigNode* root);
+    void ResetToDefaults();
+
+    int FindProjectById(int id) const;
+    int FindProjectByName(const CString& name) const;
+    CString MakeUniqueProjectName(const CString& base) const;
+    bool NeedsRenumbering() const;
+    void RenumberProjectIds();
+    bool DeleteProject(int index);
+
+    bool LoadAllProjectStats();
+    void ClearLoadedDetails();
+    bool LoadKeywordDetail(int index, int64_t offset);
+    bool LoadDomainDetail(int index, int64_t offset);
+
+    // The path config.ml is kept under in the data folder.
+    static CString GetConfigPath();
+    // A config.ml that exists but does not load is moved aside (config.ml.bad, numbered when
+    // taken) so that nothing saved later overwrites it; returns the new path, empty when
+    // nothing was moved.
+    static CString MoveAsideBadConfig(const CString& path);
+
+    int64_t m_tLastHostListCheck = 0;
+    CString m_strExportPath;
+    COptionData m_Options;
+    CProjectArray m_arrProjects;
+    CArray<CCountrySelOptionData> m_arrCountries;
+    CArray<CSelOptionData> m_arrLanguages;
+    CArray<CGoogleDomainItem> m_arrGoogleDomains;
+    int32_t m_nDetailProject = 0;
+    CKeywordResultData m_KeywordDetail;
+    CDomainResultData m_DomainDetail;
+    uint8_t m_bIdsRenumbered = 0;
+
+private:
+    CQuillaryDataManager() = default;
+};
+
+extern CQuillaryDataManager* g_pDataManager;

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "engine/QuillaryDataManager.h"
+#include "lib/src/Tovan/ConfigFileManager.h"
+#include "lib/src/Tovan/IDObj.h"
+#include "lib/src/Tovan/SecretStore.h"
+#include "platform/LogSink.h"
+#include "platform/Utf.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class DataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", m_dir.path().c_str(), 1);
+        SetProxySecretStore(&m_store);
+        m_dm.ResetToDefaults();
+        m_dm.m_strExportPath.Empty();
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        g_nIdCount = 0;
+    }
+    void TearDown() override {
+        m_dm.ResetToDefaults();
+        SetProxySecretStore(nullptr);
+    }
+
+    CQLProject MakeProject(int id, const char16_t* name) {
+        CQLProject p;
+        p.m_nId = id;
+        p.m_strName = name;
+        p.m_strDbPath = CString::FromAscii(m_dir.File("db")) + u"/" + name;
+        return p;
+    }
+
+    TempDir m_dir;
+    CMemorySecretStore m_store{false};
+    CQuillaryDataManager& m_dm = *g_pDataManager;
+};
+
+const std::string kFixture = std::string(VARNOLT_FIXTURES) + "/config/one-project.ml";
+
+void AddGoldenProject(CQuillaryDataManager& dm) {
+    CQLProject p;
+    p.m_nId = 7;
+    p.m_strCountry = u"US";
+    p.m_strRegion = u"US-CA";
+    p.m_strGoogleDomain = u"google.com";
+    p.m_strLanguage = u"en";
+    p.m_strName = u"Shoes \"&\" more";
+    p.m_strDbPath = u"/srv/varnolt/Shoes";
+    p.m_arrKeywords.Add(u"red shoes");
+    p.m_arrKeywords.Add(u"blue <b> shoes");
+    dm.m_arrProjects.Add(p);
+    dm.m_strExportPath = u"/home/u/reports";
+    g_nIdCount = 7;
+}
+
+} // namespace
+
+TEST_F(DataManagerTest, SavesOneProjectInTheExactLayout) {
+    AddGoldenProject(m_dm);
+    const std::string path = m_dir.File("config.ml");
+    ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(path)));
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(kFixture));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DataManagerTest, LoadsTheLayoutBackWithSwappedLocationKeys) {
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(kFixture)));
+    ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);
+    const CQLProject& p = m_dm.m_arrProjects[0];
+    EXPECT_EQ(p.m_nId, 7);
+    EXPECT_EQ(p.m_strGoogleDomain, u"google.com");
+    EXPECT_EQ(p.m_strLanguage, u"en");
+    EXPECT_EQ(p.m_strName, u"Shoes \"&\" more");
+    EXPECT_EQ(p.m_arrKeywords.GetSize(), 2);
+    EXPECT_EQ(p.m_arrKeywords[1], u"blue <b> shoes");
+    EXPECT_EQ(g_nIdCount, 7);
+    EXPECT_EQ(m_dm.m_strExportPath, u"/home/u/reports");
+    EXPECT_EQ(m_dm.m_Options.m_nTimeoutLen, 20);
+}
+
+TEST_F(DataManagerTest, TrickyKeywordsSurviveARoundTrip) {
+    CQLProject p = MakeProject(1, u"Tricky");
+    const char16_t* keywords[] = {u"a \"quoted\" word", u"<tag> & #hash", u"back\\slash\\", u"two\nlines\rhere",
+                                  u"caf\u00e9 \u65e5\u672c \U0001F600", u"  spaced  ", u"=equals="};
+    for (const char16_t* k : keywords)
+        p.m_arrKeywords.Add(k);
+    m_dm.m_arrProjects.Add(p);
+    const CString path = m_dir.WFile("config.ml");
+    ASSERT_TRUE(m_dm.SaveConfigFile(path));
+    m_dm.ResetToDefaults();
+    ASSERT_TRUE(m_dm.LoadConfigFile(path));
+    ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);
+    ASSERT_EQ(m_dm.m_arrProjects[0].m_arrKeywords.GetSize(), static_cast<int>(std::size(keywords)));
+    for (int i = 0; i < static_cast<int>(std::size(keywords)); ++i)
+        EXPECT_EQ(m_dm.m_arrProjects[0].m_arrKeywords[i], keywords[i]);
+}
+
+TEST_F(DataManagerTest, EveryMissingItemFailsTheLoadKeepingProjectsReadSoFar) {
+    const std::string golden = ReadFileBytes(kFixture);
+    struct Case {
+        const char* name;
+        std::string removed; // a line of the fixture, without its line end
+        int projectsRead;
+    };
+    const Case cases[] = {
+        {"project id", "\t\tid=7", 0},
+        {"project keywords", "\t\tkeywords=\"red shoes\" \"blue \\<b\\> shoes\" ", 0},
+        {"last analysis city", "\t\t\tcity=\"\" ", 0},
+        {"proxy port", "\t\t\tport=8080", 1},
+        {"timeoutlen", "\t\ttimeoutlen=20", 1},
+        {"idcount", "\t\tidcount=7", 1},
+        {"exportpath", "\texportpath=\"/home/u/reports\" ", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = golden;
+        size_t at = text.find(c.removed + "\r\n");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, c.removed.size() + 2);
+        const std::string path = m_dir.File(std::string("broken-") + c.name + ".ml");
+        WriteFileBytes(path, text);
+        m_dm.ResetToDefaults();
+        EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+        EXPECT_EQ(m_dm.m_arrProjects.GetSize(), c.projectsRead);
+    }
+}
+
+TEST_F(DataManagerTest, ConfigurationWithoutTimeoutlenReadsTheRestAndFails) {
+    std::string text = ReadFileBytes(kFixture);
+    text.replace(text.find("\t\tsearchdepth=100"), 17, "\t\tsearchdepth=30");
+    text.erase(text.find("\t\ttimeoutlen=20\r\n"), 17);
+    text.replace(text.find("timeoutretrycount=3"), 19, "timeoutretrycount=9");
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, text);
+    EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 30);
+    EXPECT_EQ(m_dm.m_Options.m_nTimeoutRetryCount, 9);
+    EXPECT_EQ(m_dm.m_Options.m_nTimeoutLen, 20);
+}
+
+TEST_F(DataManagerTest, ConfigurationWithoutProxyReadsNoInteger) {
+    std::string text = ReadFileBytes(kFixture);
+    size_t from = text.find("\t\t<proxy>");
+    size_t to = text.find("\t\t</proxy>\r\n") + 12;
+    text.erase(from, to - from);
+    text.replace(text.find("\t\tsearchdepth=100"), 17, "\t\tsearchdepth=30");
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, text);
+    EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 100);
+}
+
+TEST_F(DataManagerTest, ItemsInAnotherOrderStillLoad) {
+    const std::string text =
+        "\texportpath=\"/e\" \n\t<sysid>\n\t\tidcount=3\n\t</sysid>\n\t<configuration>\n\t\ttimeoutlen=9\n"
+        "\t\ttimeoutretrycount=3\n\t\tcachekeywordsdatahours=12\n\t\tsleepfailtime=15\n\t\tsleepfail=0\n"
+        "\t\tsleepqueriescount=100\n\t\tsleepqueriestime=5\n\t\tsleepbetweenqueries=0\n\t\trandomdelayto=60\n"
+        "\t\trandomdelayfrom=40\n\t\tthreadlimitcount=5\n\t\tsearchdepth=100\n\t\t<proxy>\n\t\t\tpassword=\"\" \n"
+        "\t\t\tuser=\"\" \n\t\t\tport=8080\n\t\t\tserver=\"\" \n\t\t</proxy>\n\t</configuration>\n\tversion=65537\n";
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_nTimeoutLen, 9);
+    EXPECT_EQ(g_nIdCount, 3);
+    EXPECT_EQ(m_dm.m_strExportPath, u"/e");
+}
+
+TEST_F(DataManagerTest, AFileThatCannotBeOpenedLeavesMemoryUntouched) {
+    m_dm.m_arrProjects.Add(MakeProject(1, u"Kept"));
+    m_dm.m_Options.m_nSearchDepth = 40;
+    EXPECT_FALSE(m_dm.LoadConfigFile(m_dir.WFile("missing.ml")));
+    EXPECT_EQ(m_dm.m_arrProjects.GetSize(), 1);
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 40);
+}
+
+TEST_F(DataManagerTest, AConfigThatDoesNotLoadIsMovedAsideBeforeAnySave) {
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, "\t<project>\n\t\tid=1\n\t</project>\n");
+    WriteFileBytes(path + ".bad", "an older bad file");
+    EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(ReadFileBytes(path + ".bad"), "an older bad file");
+    EXPECT_EQ(ReadFileBytes(path + ".bad1"), "\t<project>\n\t\tid=1\n\t</project>\n");
+    m_dm.ResetToDefaults();
+    ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(path)));
+    EXPECT_EQ(ReadFileBytes(path + ".bad1"), "\t<project>\n\t\tid=1\n\t</project>\n");
+}
+
+TEST_F(DataManagerTest, ASyntaxErrorResetsToDefaultsAndIsMovedAside) {
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, "\t<project>\n\t\tid=1\n\t</configuration>\n");
+    m_dm.m_Options.m_nSearchDepth = 40;
+    EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 100);
+    EXPECT_FALSE(ReadFileBytes(path + ".bad").empty());
+}
+
+TEST_F(DataManagerTest, PasswordGoesToTheSecretStoreWhenOneRuns) {
+    struct Case {
+        bool available;
+        bool fileHoldsEmptyPassword;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.available);
+        m_store.SetAvailable(c.available);
+        m_dm.m_Options.m_Proxy.m_strServer = u"proxy.local:3128";
+        m_dm.m_Options.m_Proxy.m_strUser = u"alice";
+        m_dm.m_Options.m_Proxy.m_strPassword = u"s3cret pass";
+        const std::string path = m_dir.File("config.ml");
+        ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(path)));
+        const std::string text = ReadFileBytes(path);
+        EXPECT_EQ(text.find("s3cret"), std::string::npos);
+        EXPECT_EQ(text.find("password=\"\" ") != std::string::npos, c.fileHoldsEmptyPassword);
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
+        EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, u"s3cret pass");
+        EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strServer, u"proxy.local:3128");
+    }
+}
+
+TEST_F(DataManagerTest, ProxySettingsCarryCredentialsOnlyWithAUser) {
+    CProxyConfig proxy;
+    proxy.m_strServer = u"10.0.0.1:3128";
+    proxy.m_strPassword = u"pw";
+    CProxySettings s = proxy.GetProxySettings();
+    EXPECT_EQ(s.m_strServer, u"10.0.0.1:3128");
+    EXPECT_EQ(s.m_nPort, 8080);
+    EXPECT_TRUE(s.m_strUser.IsEmpty());
+    EXPECT_TRUE(s.m_strPassword.IsEmpty());
+    proxy.m_strUser = u"bob";
+    s = proxy.GetProxySettings();
+    EXPECT_EQ(s.m_strUser, u"bob");
+    EXPECT_EQ(s.m_strPassword, u"pw");
+}
+
+TEST_F(DataManagerTest, MakeUniqueProjectName) {
+    struct Case {
+        std::vector<CString> existing;
+        CString base;
+        CString expected;
+    };
+    const Case cases[] = {
+        {{u"Project 1", u"project 2"}, u"", u"Project 3"},
+        {{u"Project 3", u"Project 4"}, u"", u"Project 5"},
+        {{u"Project 3"}, u"", u"Project 2"},
+        {{u"Shoes", u"Shoes (1)"}, u"Shoes", u"Shoes (2)"},
+        {{u"SHOES"}, u"shoes", u"shoes (1)"},
+        {{}, u"Boots", u"Boots"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.expected.str()));
+        m_dm.ResetToDefaults();
+        int id = 1;
+        for (const auto& name : c.existing)
+            m_dm.m_arrProjects.Add(MakeProject(id++, name.GetString()));
+        EXPECT_EQ(m_dm.MakeUniqueProjectName(c.base), c.expected);
+    }
+}
+
+TEST_F(DataManagerTest, NeedsRenumberingAndRenumber) {
+    struct Case {
+        std::vector<int> ids;
+        int idCount;
+        bool expected;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {{1, 2, 2}, 5, true, "dup id, prj idx: 2 1"},
+        {{1, 2, 7}, 5, true, ""},
+        {{1, 2, 3}, 3, false, ""},
+        {{1, -1}, 3, true, ""}, // -1 is the greatest id as unsigned
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids.size());
+        m_dm.ResetToDefaults();
+        for (int id : c.ids)
+            m_dm.m_arrProjects.Add(MakeProject(id, u"p"));
+        g_nIdCount = c.idCount;
+        CLogCapture capture;
+        EXPECT_EQ(m_dm.NeedsRenumbering(), c.expected);
+        if (!c.logged.empty()) {
+            EXPECT_NE(capture.Text().find(c.logged), std::string::npos) << capture.Text();
+        }
+    }
+    m_dm.m_bIdsRenumbered = 0;
+    m_dm.RenumberProjectIds();
+    EXPECT_EQ(m_dm.m_arrProjects[0].m_nId, 1);
+    EXPECT_EQ(m_dm.m_arrProjects[1].m_nId, 2);
+    EXPECT_EQ(g_nIdCount, 2);
+    EXPECT_EQ(m_dm.m_bIdsRenumbered, 1);
+}
+
+TEST_F(DataManagerTest, DeleteProjectRemovesItEvenWhenItsFilesCannotBeDeleted) {
+    m_dm.m_arrProjects.Add(MakeProject(1, u"A"));
+    m_dm.m_arrProjects.Add(MakeProject(2, u"B"));
+    EXPECT_FALSE(m_dm.DeleteProject(5));
+    EXPECT_FALSE(m_dm.DeleteProject(0)); // never analysed: no files to delete
+    ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);
+    EXPECT_EQ(m_dm.m_arrProjects[0].m_strName, u"B");
+}
+
+TEST_F(DataManagerTest, DetailLoadsFailCleanly) {
+    m_dm.m_arrProjects.Add(MakeProject(1, u"A"));
+    m_dm.m_nDetailProject = 0;
+    m_dm.m_KeywordDetail.m_nTotalResults = 5;
+    EXPECT_FALSE(m_dm.LoadKeywordDetail(3, 0));
+    EXPECT_EQ(m_dm.m_KeywordDetail.m_nTotalResults, 5);
+    EXPECT_FALSE(m_dm.LoadKeywordDetail(0, 1 << 20));
+    EXPECT_EQ(m_dm.m_KeywordDetail.m_nTotalResults, 0);
+    EXPECT_EQ(m_dm.m_nDetailProject, -1);
+}

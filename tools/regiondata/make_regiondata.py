@@ -217,7 +217,13 @@ def fetch_package(spec, work, packages_dir):
         tarball = sorted(glob.glob(os.path.join(work, stem + "-*.tgz")))[-1]
     target = os.path.join(work, stem)
     with tarfile.open(tarball) as tar:
-        tar.extractall(target, filter="data")
+        if hasattr(tarfile, "data_filter"):
+            tar.extractall(target, filter="data")
+        else:
+            for member in tar.getmembers():
+                if not member.isfile() or member.name.startswith("/") or ".." in member.name.split("/"):
+                    sys.exit(f"unexpected entry {member.name} in {tarball}")
+            tar.extractall(target)
     return os.path.join(target, "package")
 
 

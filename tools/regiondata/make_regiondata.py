@@ -30,6 +30,8 @@ Inputs
     prefix (the reader removes it) and the country code as the third text.
 
 Neither downloaded package is kept: both are unpacked into a temporary folder and removed.
+The package versions are pinned below, so a re-run gives the same bytes. City names and
+populations come from GeoNames (www.geonames.org, CC BY 4.0); iso-codes is LGPL-2.1.
 
 Output format (all little-endian): country count (u32), then per country name, code, region
 label (texts) and region count (u32), per region name, code and city count, per city name and

@@ -1,0 +1,295 @@
+#include "lib/src/Tovan/NumberFormat.h"
+
+#include <ctime>
+#include <string>
+
+#include "lib/src/Tovan/Log.h"
+
+namespace {
+
+constexpr int kMaxHtmlText = 4096;
+
+const char16_t* const kMonths[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                     u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+const char16_t* const kWeekdays[7] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Adds one unit in the last place of a digit string; true when it carried out of the top.
+bool IncrementDigits(std::u16string& digits) {
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != u'9') {
+            ++digits[i];
+            return false;
+        }
+        digits[i] = u'0';
+    }
+    return true;
+}
+
+bool ToLocalTime(int64_t time, std::tm& out) {
+    std::time_t t = static_cast<std::time_t>(time);
+    return localtime_r(&t, &out) != nullptr;
+}
+
+CString Two(int v) {
+    return CString(std::u16string{static_cast<char16_t>(u'0' + v / 10 % 10), static_cast<char16_t>(u'0' + v % 10)});
+}
+
+CString DatePart(const std::tm& tm, bool weekday) {
+    if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_wday < 0 || tm.tm_wday > 6)
+        return CString();
+    CString out;
+    if (weekday)
+        out = GetWeekdayAbbrev(tm.tm_wday) + u", ";
+    out += GetMonthAbbrev(tm.tm_mon) + u"-" + Two(tm.tm_mday) + u"-" +
+           FormatString(u"%04d", static_cast<int64_t>(tm.tm_year) + 1900);
+    return out;
+}
+
+// "h:mm:ss" with the hour 0 to 23. No AM/PM marker follows: with the 24-hour clock it would
+// only repeat what the hour already says.
+CString TimePart(const std::tm& tm) { return FormatString(u"%d:", tm.tm_hour) + Two(tm.tm_min) + u":" + Two(tm.tm_sec); }
+
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// Browsers drop tabs and line breaks anywhere in a URL and leading blanks and control characters,
+// and decode character references in an attribute before they look at the scheme; the check sees
+// the target as they do, so "jav&#x61;script:" or " java\tscript:" is caught too.
+std::u16string SchemeView(const std::u16string& href) {
+    std::u16string seen;
+    auto see = [&seen](char16_t c) {
+        if (c == u'\t' || c == u'\n' || c == u'\r' || (seen.empty() && c <= 0x20))
+            return;
+        seen.push_back(FoldAscii(c));
+    };
+    size_t i = 0;
+    const size_t n = href.size();
+    // The longest scheme checked is 11 characters.
+    while (i < n && seen.size() < 16) {
+        char16_t c = href[i];
+        if (c == u'&') {
+            size_t j = i + 1;
+            char32_t value = 0;
+            bool numeric = j < n && href[j] == u'#';
+            size_t digits = 0;
+            if (numeric) {
+                ++j;
+                bool hex = j < n && (href[j] == u'x' || href[j] == u'X');
+                if (hex)
+                    ++j;
+                for (; j < n; ++j, ++digits) {
+                    char16_t d = href[j];
+                    int v = IsDigit(d) ? d - u'0' : hex && FoldAscii(d) >= u'a' && FoldAscii(d) <= u'f' ? FoldAscii(d) - u'a' + 10 : -1;
+                    if (v < 0)
+                        break;
+                    value = value < 0x110000 ? value * (hex ? 16 : 10) + static_cast<char32_t>(v) : value;
+                }
+                if (digits > 0) {
+                    if (j < n && href[j] == u';')
+                        ++j;
+                    see(value < 0x10000 ? static_cast<char16_t>(value) : u'?');
+                    i = j;
+                    continue;
+                }
+            } else {
+                static const struct { std::u16string_view name; char16_t ch; } kNamed[] = {
+                    {u"colon;", u':'}, {u"tab;", u'\t'}, {u"newline;", u'\n'}};
+                bool matched = false;
+                for (const auto& e : kNamed) {
+                    if (n - j >= e.name.size()) {
+                        bool same = true;
+                        for (size_t k = 0; k < e.name.size() && same; ++k)
+                            same = FoldAscii(href[j + k]) == e.name[k];
+                        if (same) {
+                            see(e.ch);
+                            i = j + e.name.size();
+                            matched = true;
+                            break;
+                        }
+                    }
+                }
+                if (matched)
+                    continue;
+            }
+        }
+        see(c);
+        ++i;
+    }
+    return seen;
+}
+
+bool IsScriptOrDataTarget(const std::u16string& href) {
+    std::u16string scheme = SchemeView(href);
+    for (std::u16string_view bad : {std::u16string_view(u"javascript:"), std::u16string_view(u"vbscript:"),
+                                    std::u16string_view(u"data:")}) {
+        if (scheme.compare(0, bad.size(), bad) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void InitNumberFormat(CNumberFormat& fmt) {
+    fmt.NumDigits = 2;
+    fmt.LeadingZero = 1;
+    fmt.Grouping = 3;
+    fmt.DecimalSep = u".";
+    fmt.ThousandSep = u",";
+    fmt.NegativeOrder = 1;
+}
+
+const CNumberFormat& GetNumberFormat() {
+    static const CNumberFormat fmt = [] {
+        CNumberFormat f;
+        InitNumberFormat(f);
+        return f;
+    }();
+    return fmt;
+}
+
+CString ApplyNumberFormat(const CString& number, int decimals) {
+    const std::u16string& s = number.str();
+    const CNumberFormat& fmt = GetNumberFormat();
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && s[i] == u'-') {
+        negative = true;
+        ++i;
+    }
+    std::u16string whole, fraction;
+    while (i < s.size() && IsDigit(s[i]))
+        whole.push_back(s[i++]);
+    bool point = i < s.size() && s[i] == u'.';
+    if (point) {
+        ++i;
+        while (i < s.size() && IsDigit(s[i]))
+            fraction.push_back(s[i++]);
+    }
+    if (i != s.size() || (whole.empty() && fraction.empty()))
+        return number;
+
+    // Round the text, not a binary value: "2.675000" to two places is 2.68.
+    if (decimals < 0)
+        decimals = 0;
+    const size_t keep = static_cast<size_t>(decimals);
+    bool roundUp = fraction.size() > keep && fraction[keep] >= u'5';
+    fraction.resize(keep, u'0');
+    if (roundUp && IncrementDigits(fraction) && IncrementDigits(whole))
+        whole.insert(whole.begin(), u'1');
+
+    size_t firstNonZero = whole.find_first_not_of(u'0');
+    whole.erase(0, firstNonZero == std::u16string::npos ? whole.size() : firstNonZero);
+    // A value that rounds to zero shows no sign.
+    if (whole.empty() && fraction.find_first_not_of(u'0') == std::u16string::npos)
+        negative = false;
+    if (whole.empty() && (fmt.LeadingZero || keep == 0))
+        whole.push_back(u'0');
+
+    std::u16string out;
+    if (negative)
+        out += u'-';
+    const size_t group = fmt.Grouping > 0 ? static_cast<size_t>(fmt.Grouping) : whole.size() + 1;
+    for (size_t k = 0; k < whole.size(); ++k) {
+        if (k > 0 && (whole.size() - k) % group == 0)
+            out += fmt.ThousandSep.str();
+        out += whole[k];
+    }
+    if (keep > 0)
+        out += fmt.DecimalSep.str() + fraction;
+    return CString(std::move(out));
+}
+
+CString FormatInt64(int64_t value) { return ApplyNumberFormat(FormatString(u"%I64d", value), 0); }
+
+CString FormatDouble(double value) {
+    // Width 1 and the default precision: the six-decimal text.
+    CString out = ApplyNumberFormat(FormatString(u"%*f", 1, value), GetNumberFormat().NumDigits);
+    if (!out.IsEmpty() && (out[0] == u'.' || out[0] == u','))
+        out = u"0" + out;
+    return out;
+}
+
+CString FormatDateTime(int64_t time) {
+    std::tm tm{};
+    if (!ToLocalTime(time, tm))
+        return CString(u" ");
+    return DatePart(tm, true) + u" " + TimePart(tm);
+}
+
+CString FormatDate(int64_t time) {
+    std::tm tm{};
+    if (!ToLocalTime(time, tm))
+        return CString();
+    return DatePart(tm, false);
+}
+
+CString GetMonthAbbrev(int month) {
+    if (month < 0 || month > 11) {
+        LogError("month index %d has no name", month);
+        return CString();
+    }
+    return CString(kMonths[month]);
+}
+
+CString GetWeekdayAbbrev(int day) {
+    if (day < 0 || day > 6) {
+        LogError("weekday index %d has no name", day);
+        return CString();
+    }
+    return CString(kWeekdays[day]);
+}
+
+CString SanitizeHref(const CString& href) {
+    std::u16string text = href.str().substr(0, kMaxHtmlText);
+    if (IsScriptOrDataTarget(text))
+        return CString(u"#");
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        if (c == u'<' || c == u'>')
+            out += u' ';
+        else if (c == u'"')
+            out += u"%22";
+        else if (c == u'\'')
+            out += u"%27";
+        else
+            out += c;
+    }
+    return CString(std::move(out));
+}
+
+CString MakeBreakableText(const CString& text) {
+    const std::u16string in = text.str().substr(0, kMaxHtmlText);
+    std::u16string out;
+    out.reserve(in.size() + in.size() / 8);
+    auto append = [&](char16_t c) {
+        if (c == u'<')
+            out += u"&lt;";
+        else if (c == u'>')
+            out += u"&gt;";
+        else
+            out += c;
+    };
+    constexpr size_t kHead = 20;
+    for (size_t i = 0; i < in.size() && i < kHead; ++i)
+        append(in[i]);
+    int counter = static_cast<int>(kHead);
+    for (size_t i = kHead; i < in.size(); ++i) {
+        char16_t c = in[i];
+        ++counter;
+        if (c == u'"' || c == u'&' || c == u'\'' || c == u'/' || c == u'=' || c == u'?') {
+            out += c;
+            out += u' ';
+            counter = 0;
+            continue;
+        }
+        append(c);
+        if (counter > 40) {
+            out += u' ';
+            counter = 0;
+        }
+    }
+    return CString(std::move(out));
+}

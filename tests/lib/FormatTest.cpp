@@ -37,6 +37,8 @@ CString Wide(std::u16string_view f, const std::vector<FormatArg>& a) {
 }
 
 const char* const kNullNarrow = nullptr;
+// FormatArg views its text, so the table's string arguments must outlive it.
+const std::string kStdString = "std";
 
 } // namespace
 
@@ -72,7 +74,7 @@ TEST(FormatString, ConversionsFlagsWidthsAndPrecisionsFollowPrintf) {
         {"%10s|", {"abc"}, "       abc|"},
         {"%-6s|", {"abc"}, "abc   |"},
         {"%.2s", {"abcdef"}, "ab"},
-        {"%s", {std::string("std")}, "std"},
+        {"%s", {kStdString}, "std"},
         {"%s", {kNullNarrow}, "(null)"},
         {"%c", {'A'}, "A"},
         {"%c", {u'\u00e9'}, "\u00e9"},

@@ -1,6 +1,9 @@
 #include "platform/String.h"
 
 #include <algorithm>
+#include <ostream>
+
+#include "platform/Utf.h"
 
 namespace {
 
@@ -171,3 +174,5 @@ int CString::Delete(int index, int count) {
     m_str.erase(start, Clamp(count, m_str.size() - start));
     return GetLength();
 }
+
+void PrintTo(const CString& text, std::ostream* os) { *os << '"' << Utf16ToUtf8(text.str()) << '"'; }

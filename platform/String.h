@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,9 @@ public:
 private:
     std::u16string m_str;
 };
+
+// Lets test failures show the text (as UTF-8).
+void PrintTo(const CString& text, std::ostream* os);
 
 template <>
 struct std::hash<CString> {

@@ -1,0 +1,373 @@
+#include "engine/PrjStatData.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/StatArchive.h"
+#include "lib/src/Tovan/Log.h"
+#include "platform/Utf.h"
+
+namespace {
+
+// Records are gathered in memory and handed to the file in large pieces; the offsets are the
+// bytes handed over plus those still gathered, so they are true file positions.
+class CStatFileSink {
+public:
+    explicit CStatFileSink(CAtomicFile& file) : m_file(file) { m_ar.Reserve(kChunk + kChunk / 4); }
+
+    CArchiveWriter& Archive() { return m_ar; }
+    int64_t Position() const { return static_cast<int64_t>(m_nFlushed + m_ar.GetPosition()); }
+
+    bool Spill() { return m_ar.Bytes().size() < kChunk ? m_bOk : Flush(); }
+    bool Flush() {
+        std::vector<uint8_t>& bytes = m_ar.Bytes();
+        if (!bytes.empty()) {
+            m_bOk = m_bOk && m_file.Write(bytes.data(), bytes.size());
+            m_nFlushed += bytes.size();
+            bytes.clear();
+        }
+        return m_bOk;
+    }
+
+private:
+    static constexpr size_t kChunk = 1 << 20;
+    CAtomicFile& m_file;
+    CArchiveWriter m_ar;
+    uint64_t m_nFlushed = 0;
+    bool m_bOk = true;
+};
+
+bool WriteKeywordStat(CStatFileSink& sink, CKeywordStatData& stat, CPrjStatData& prj) {
+    CArchiveWriter& ar = sink.Archive();
+    ar.WriteU32(kKeywordStatMagic);
+    ar.WriteU32(kKeywordStatVersion);
+    ar.WriteString(stat.m_strInfo1);
+    ar.WriteString(stat.m_strInfo2);
+    ar.WriteString(stat.m_strInfo3);
+    ar.WriteString(stat.m_strInfo4);
+    ar.WriteString(stat.m_strInfo5);
+
+    ar.WriteU32(static_cast<uint32_t>(stat.m_mapKeywords.GetCount()));
+    for (POSITION pos = stat.m_mapKeywords.GetStartPosition(); pos;) {
+        const auto* p = stat.m_mapKeywords.GetNextAssoc(pos);
+        const CKeywordResultData& data = p->value;
+        ar.WriteString(p->key);
+        CPrjKeywordData& e = prj.m_mapKeywords[p->key];
+        e.m_nOffset = sink.Position();
+        e.m_nTotalResults = data.m_nTotalResults;
+        e.m_nAdCount = data.m_arrAds.GetSize();
+        e.m_nMetricA = data.m_nMetricA;
+        e.m_fMetricB = data.m_fMetricB;
+        e.m_fMetricC = data.m_fMetricC;
+        e.m_nMetricD = data.m_nMetricD;
+        e.m_nMetricE = data.m_nMetricE;
+        e.m_fMetricF = data.m_fMetricF;
+        e.m_fMetricG = data.m_fMetricG;
+        data.Store(ar);
+        if (!sink.Spill())
+            return false;
+    }
+
+    ar.WriteU32(static_cast<uint32_t>(stat.m_mapDomains.GetCount()));
+    for (POSITION pos = stat.m_mapDomains.GetStartPosition(); pos;) {
+        const auto* p = stat.m_mapDomains.GetNextAssoc(pos);
+        const CDomainResultData& data = p->value;
+        ar.WriteString(p->key);
+        CPrjDomainData& d = prj.m_mapDomains[p->key];
+        d.m_nOffset = sink.Position();
+        d.m_nResultKeywords = data.m_mapResults.GetCount();
+        d.m_nAdKeywords = data.m_mapAds.GetCount();
+        d.m_fAvgAdPosition = CalcAvgAdPosition(data.m_mapAds);
+        d.m_fAvgSearchPosition = CalcAvgSearchPosition(data.m_mapResults);
+        d.m_fAdRank = CalcAdRank(stat, data.m_mapAds);
+        d.m_fSearchRank = CalcSearchRank(stat, data.m_mapResults);
+        d.m_fSumMetricF = data.m_fSumMetricF;
+        d.m_fSumMetricG = data.m_fSumMetricG;
+        d.m_fSumMetricD = data.m_fSumMetricD;
+        d.m_fSumMetricE = data.m_fSumMetricE;
+        data.Store(ar);
+        if (!sink.Spill())
+            return false;
+    }
+    return sink.Flush();
+}
+
+template <class SUMMARY>
+bool WriteSummaries(CStatFileSink& sink, const CStringMap<SUMMARY>& map) {
+    CArchiveWriter& ar = sink.Archive();
+    ar.WriteU32(static_cast<uint32_t>(map.GetCount()));
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        const auto* p = map.GetNextAssoc(pos);
+        ar.WriteString(p->key);
+        p->value.Store(ar);
+        if (!sink.Spill())
+            return false;
+    }
+    return true;
+}
+
+bool WritePrjStat(CStatFileSink& sink, const CPrjStatData& prj) {
+    CArchiveWriter& ar = sink.Archive();
+    ar.WriteU32(kPrjStatMagic);
+    ar.WriteU32(kPrjStatVersion);
+    ar.WriteTime(prj.m_tLastUpdate);
+    return WriteSummaries(sink, prj.m_mapKeywords) && WriteSummaries(sink, prj.m_mapDomains) && sink.Flush();
+}
+
+void ResetSummary(CPrjStatData& prj) {
+    prj.m_mapKeywords.RemoveAll();
+    prj.m_mapDomains.RemoveAll();
+    prj.m_tLastUpdate = 0;
+}
+
+bool WrongMagic(CArchiveReader& ar, uint32_t expected, const CString& path) {
+    uint32_t magic = 0;
+    if (!ar.ReadU32(magic))
+        return true;
+    if (magic != expected) {
+        LogError("Statistics file \"%s\" has the wrong magic 0x%08X", path, magic);
+        return true;
+    }
+    return false;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename is durable only once its folder is synced.
+bool SyncFolder(const std::string& path) {
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+CString PendingName(const CString& path) { return path + u".next"; }
+
+// Reads from offset a window of the file large enough for one record: start small and widen
+// only while the record runs past the window, so a detail read costs about the record's size.
+template <class RECORD>
+bool ReadRecordAt(const CString& path, int64_t offset, RECORD& record) {
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = false;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && offset >= 0 && offset <= st.st_size) {
+        const uint64_t remain = static_cast<uint64_t>(st.st_size - offset);
+        uint64_t window = std::min<uint64_t>(remain, 64 * 1024);
+        std::vector<uint8_t> buffer;
+        for (;;) {
+            buffer.resize(static_cast<size_t>(window));
+            size_t got = 0;
+            while (got < buffer.size()) {
+                const ssize_t n = ::pread(fd, buffer.data() + got, buffer.size() - got, offset + static_cast<off_t>(got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += static_cast<size_t>(n);
+            }
+            if (got < buffer.size())
+                break;
+            CArchiveReader ar(buffer);
+            if (record.Load(ar)) {
+                ok = true;
+                break;
+            }
+            if (window == remain)
+                break;
+            window = std::min<uint64_t>(remain, window * 4);
+        }
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
+} // namespace
+
+void CPrjKeywordData::Store(CArchiveWriter& ar) const {
+    ar.WriteI64(m_nOffset);
+    ar.WriteI64(m_nTotalResults);
+    ar.WriteI32(m_nAdCount);
+    ar.WriteI32(m_nMetricA);
+    ar.WriteFloat(m_fMetricB);
+    ar.WriteFloat(m_fMetricC);
+    ar.WriteI32(m_nMetricD);
+    ar.WriteI32(m_nMetricE);
+    ar.WriteFloat(m_fMetricF);
+    ar.WriteFloat(m_fMetricG);
+}
+
+bool CPrjKeywordData::Load(CArchiveReader& ar) {
+    return ar.ReadI64(m_nOffset) && ar.ReadI64(m_nTotalResults) && ar.ReadI32(m_nAdCount) && ar.ReadI32(m_nMetricA) &&
+           ar.ReadFloat(m_fMetricB) && ar.ReadFloat(m_fMetricC) && ar.ReadI32(m_nMetricD) && ar.ReadI32(m_nMetricE) &&
+           ar.ReadFloat(m_fMetricF) && ar.ReadFloat(m_fMetricG);
+}
+
+void CPrjDomainData::Store(CArchiveWriter& ar) const {
+    ar.WriteI64(m_nOffset);
+    ar.WriteI64(m_nResultKeywords);
+    ar.WriteI32(m_nAdKeywords);
+    ar.WriteFloat(m_fAvgAdPosition);
+    ar.WriteFloat(m_fAvgSearchPosition);
+    ar.WriteFloat(m_fSearchRank);
+    ar.WriteFloat(m_fAdRank);
+    ar.WriteFloat(m_fSumMetricF);
+    ar.WriteFloat(m_fSumMetricG);
+    ar.WriteFloat(m_fSumMetricD);
+    ar.WriteFloat(m_fSumMetricE);
+}
+
+bool CPrjDomainData::Load(CArchiveReader& ar) {
+    return ar.ReadI64(m_nOffset) && ar.ReadI64(m_nResultKeywords) && ar.ReadI32(m_nAdKeywords) &&
+           ar.ReadFloat(m_fAvgAdPosition) && ar.ReadFloat(m_fAvgSearchPosition) && ar.ReadFloat(m_fSearchRank) &&
+           ar.ReadFloat(m_fAdRank) && ar.ReadFloat(m_fSumMetricF) && ar.ReadFloat(m_fSumMetricG) &&
+           ar.ReadFloat(m_fSumMetricD) && ar.ReadFloat(m_fSumMetricE);
+}
+
+bool SaveKeywordStatFile(CKeywordStatData& stat, const CString& path, CPrjStatData& prj) {
+    ResetSummary(prj);
+    CAtomicFile file;
+    if (!file.Open(path))
+        return false;
+    CStatFileSink sink(file);
+    return WriteKeywordStat(sink, stat, prj) && file.Close();
+}
+
+bool SavePrjStatFile(const CPrjStatData& prj, const CString& path) {
+    CAtomicFile file;
+    if (!file.Open(path))
+        return false;
+    CStatFileSink sink(file);
+    return WritePrjStat(sink, prj) && file.Close();
+}
+
+bool LoadKeywordStatFile(CKeywordStatData& stat, const CString& path) {
+    stat.Clear();
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    CArchiveReader ar(bytes);
+    if (WrongMagic(ar, kKeywordStatMagic, path))
+        return false;
+    stat.Clear();
+    uint32_t version = 0;
+    if (!ar.ReadU32(version))
+        return false;
+    stat.m_nVersion = static_cast<int32_t>(version);
+    if (!(ar.ReadString(stat.m_strInfo1) && ar.ReadString(stat.m_strInfo2) && ar.ReadString(stat.m_strInfo3) &&
+          ar.ReadString(stat.m_strInfo4) && ar.ReadString(stat.m_strInfo5)))
+        return false;
+    return LoadMapEntries(ar, stat.m_mapKeywords, CKeywordResultData::kMinStoredBytes) &&
+           LoadMapEntries(ar, stat.m_mapDomains, CDomainResultData::kMinStoredBytes);
+}
+
+bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
+    ResetSummary(prj);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    CArchiveReader ar(bytes);
+    if (WrongMagic(ar, kPrjStatMagic, path))
+        return false;
+    uint32_t version = 0;
+    if (!ar.ReadU32(version))
+        return false;
+    prj.m_nVersion = static_cast<int32_t>(version);
+    if (!ar.ReadTime(prj.m_tLastUpdate))
+        return false;
+    return LoadMapEntries(ar, prj.m_mapKeywords, CPrjKeywordData::kStoredBytes) &&
+           LoadMapEntries(ar, prj.m_mapDomains, CPrjDomainData::kStoredBytes);
+}
+
+bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data) {
+    return ReadRecordAt(path, offset, data);
+}
+
+bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& data) {
+    return ReadRecordAt(path, offset, data);
+}
+
+bool CStatFilePair::WriteKeywordStat(CKeywordStatData& stat, const CString& ostatPath, CPrjStatData& prj) {
+    m_bOstatWritten = false;
+    m_strOstatPath = ostatPath;
+    ResetSummary(prj);
+    if (!m_ostat.Open(PendingName(ostatPath)))
+        return false;
+    CStatFileSink sink(m_ostat);
+    m_bOstatWritten = ::WriteKeywordStat(sink, stat, prj) && m_ostat.Finish();
+    if (!m_bOstatWritten)
+        m_ostat.Abandon();
+    return m_bOstatWritten;
+}
+
+bool CStatFilePair::WritePrjStat(const CPrjStatData& prj, const CString& prjstatPath) {
+    m_bPrjstatWritten = false;
+    m_strPrjstatPath = prjstatPath;
+    if (!m_prjstat.Open(PendingName(prjstatPath)))
+        return false;
+    CStatFileSink sink(m_prjstat);
+    m_bPrjstatWritten = ::WritePrjStat(sink, prj) && m_prjstat.Finish();
+    if (!m_bPrjstatWritten)
+        m_prjstat.Abandon();
+    return m_bPrjstatWritten;
+}
+
+bool CStatFilePair::Commit() {
+    const bool ready = m_bOstatWritten && m_bPrjstatWritten;
+    m_bOstatWritten = m_bPrjstatWritten = false;
+    // An interrupted earlier commit is finished first, so its pending files cannot later be
+    // taken for this one's.
+    if (!ready || !RecoverStatFilePair(m_strOstatPath, m_strPrjstatPath)) {
+        m_ostat.Abandon();
+        m_prjstat.Abandon();
+        return false;
+    }
+    // ostat.dat.next alone is a pair not yet committed; prjstat.dat.next appearing commits it.
+    if (!m_ostat.Commit()) {
+        m_prjstat.Abandon();
+        return false;
+    }
+    if (!m_prjstat.Commit()) {
+        ::unlink(NativePath(PendingName(m_strOstatPath)).c_str());
+        return false;
+    }
+    return RecoverStatFilePair(m_strOstatPath, m_strPrjstatPath);
+}
+
+bool RecoverStatFilePair(const CString& ostatPath, const CString& prjstatPath) {
+    const std::string ostat = NativePath(ostatPath), prjstat = NativePath(prjstatPath);
+    const std::string ostatNext = NativePath(PendingName(ostatPath)), prjstatNext = NativePath(PendingName(prjstatPath));
+    if (!PathExists(prjstatNext)) {
+        if (PathExists(ostatNext) && ::unlink(ostatNext.c_str()) != 0)
+            return false;
+        return true;
+    }
+    if (PathExists(ostatNext)) {
+        if (::rename(ostatNext.c_str(), ostat.c_str()) != 0)
+            return false;
+        // ostat.dat must be in place before prjstat.dat.next goes, or a crash could strand it.
+        if (!SyncFolder(ostat))
+            return false;
+    }
+    if (::rename(prjstatNext.c_str(), prjstat.c_str()) != 0)
+        return false;
+    return SyncFolder(prjstat);
+}

@@ -1,0 +1,105 @@
+// A project's two statistics files: ostat.dat holds every keyword and competitor record in
+// full, prjstat.dat one small summary of each with the byte offset of its full record, so the
+// lists load quickly and one record is read back by offset when it is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/KeywordStatData.h"
+#include "lib/src/Tovan/StringMap.h"
+#include "platform/Archive.h"
+#include "platform/AtomicFile.h"
+#include "platform/String.h"
+
+constexpr uint32_t kKeywordStatMagic = 0x4644534B; // "KSDF"
+constexpr uint32_t kKeywordStatVersion = 2;
+constexpr uint32_t kPrjStatMagic = 0x46445350; // "PSDF"
+constexpr uint32_t kPrjStatVersion = 1;
+
+class CPrjKeywordData {
+public:
+    int64_t m_nOffset = 0; // first byte of the keyword's record in ostat.dat, after its key
+    int64_t m_nTotalResults = 0;
+    int32_t m_nAdCount = 0;
+    int32_t m_nMetricA = 0;
+    float m_fMetricB = 0;
+    float m_fMetricC = 0;
+    int32_t m_nMetricD = 0;
+    int32_t m_nMetricE = 0;
+    float m_fMetricF = 0;
+    float m_fMetricG = 0;
+
+    static constexpr uint64_t kStoredBytes = 48;
+
+    void Store(CArchiveWriter& ar) const;
+    bool Load(CArchiveReader& ar);
+
+    friend bool operator==(const CPrjKeywordData&, const CPrjKeywordData&) = default;
+};
+
+class CPrjDomainData {
+public:
+    int64_t m_nOffset = 0; // first byte of the competitor's record in ostat.dat, after its key
+    int64_t m_nResultKeywords = 0;
+    int32_t m_nAdKeywords = 0;
+    float m_fAvgAdPosition = 0;
+    float m_fAvgSearchPosition = 0;
+    float m_fAdRank = 0;
+    float m_fSearchRank = 0;
+    float m_fSumMetricF = 0;
+    float m_fSumMetricG = 0;
+    float m_fSumMetricD = 0;
+    float m_fSumMetricE = 0;
+
+    static constexpr uint64_t kStoredBytes = 52;
+
+    // On disk the Search Rank stands before the Ad Rank.
+    void Store(CArchiveWriter& ar) const;
+    bool Load(CArchiveReader& ar);
+
+    friend bool operator==(const CPrjDomainData&, const CPrjDomainData&) = default;
+};
+
+class CPrjStatData {
+public:
+    int32_t m_nVersion = 0;
+    CStringMap<CPrjKeywordData> m_mapKeywords;
+    CStringMap<CPrjDomainData> m_mapDomains;
+    int64_t m_tLastUpdate = 0; // seconds since 1970 UTC; 0 = never analysed
+};
+
+// Writes ostat.dat and refills the summary's two maps while writing (its time is set to 0).
+// The keyword map of stat is reordered by the rank lookups.
+bool SaveKeywordStatFile(CKeywordStatData& stat, const CString& path, CPrjStatData& prj);
+bool LoadKeywordStatFile(CKeywordStatData& stat, const CString& path);
+bool SavePrjStatFile(const CPrjStatData& prj, const CString& path);
+bool LoadPrjStatFile(CPrjStatData& prj, const CString& path);
+
+// One record read at a stored offset, without reading the rest of ostat.dat.
+bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data);
+bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& data);
+
+// Saving the pair at the end of an analysis: each file is written and synced beside its final
+// name, and only when both are complete are they put in place, ostat.dat first. The summary's
+// offsets point into the ostat.dat written with it, so the two must never be mixed: the renames
+// go through fixed ".next" names that RecoverStatFilePair completes or discards after a crash.
+class CStatFilePair {
+public:
+    // ostat.dat's content; refills prj's maps as SaveKeywordStatFile does.
+    bool WriteKeywordStat(CKeywordStatData& stat, const CString& ostatPath, CPrjStatData& prj);
+    bool WritePrjStat(const CPrjStatData& prj, const CString& prjstatPath);
+    // Puts both in place when both were written; otherwise leaves the old pair as it was.
+    bool Commit();
+
+private:
+    CAtomicFile m_ostat;
+    CAtomicFile m_prjstat;
+    CString m_strOstatPath;
+    CString m_strPrjstatPath;
+    bool m_bOstatWritten = false;
+    bool m_bPrjstatWritten = false;
+};
+
+// Finishes a pair whose commit was interrupted, or drops a half-made one; call before reading
+// the pair. False when a pending file could not be put in place.
+bool RecoverStatFilePair(const CString& ostatPath, const CString& prjstatPath);

@@ -1,0 +1,87 @@
+// CWebWorld fetches one URL as text on libcurl; IsOnline tells whether the Internet can be
+// reached at all. Both first ask the name lookup of the probe host, which, like the resolver,
+// can be replaced so that tests never resolve a real host.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/String.h"
+
+// Starts libcurl for the process; safe to call any number of times from any thread.
+void InitNetwork();
+
+// Answers whether a host name resolves.
+using HostResolver = std::function<bool(const std::string& host)>;
+bool ResolveWithSystem(const std::string& host); // getaddrinfo
+// Replaces the process-wide resolver (an empty one restores getaddrinfo); returns the previous.
+HostResolver SetHostResolver(HostResolver resolver);
+bool ResolveHost(const std::string& host);
+
+// The probe host: the VARNOLT_PROBE_HOST environment variable when set, else the setting.
+extern const char kDefaultProbeHost[];
+void SetProbeHost(const std::string& host);
+std::string GetProbeHost();
+
+bool IsOnline();
+
+// The proxy for the program's own transfers; nothing system-wide is changed. An empty server
+// means a direct connection. The password goes to libcurl only, never to a log.
+struct CProxySettings {
+    CString m_strServer;
+    int m_nPort = 0;      // used when the server text names no port; 0 = libcurl's default
+    CString m_strUser;    // empty = no authentication
+    CString m_strPassword;
+    CString m_strBypass = u"localhost,127.0.0.1,::1"; // hosts reached directly, comma-separated
+};
+
+struct CWebTimeouts {
+    std::chrono::milliseconds m_connect{30000};
+    // A transfer slower than one byte a second for this long is given up.
+    std::chrono::seconds m_lowSpeed{60};
+};
+
+class CWebWorld {
+public:
+    // How the last GetWebPage ended; the text alone cannot tell an empty page from a failure.
+    enum class EResult { None, Ok, NoHandle, Offline, Failed, HttpStatus, TimedOut, Aborted };
+
+    static constexpr size_t kMaxBodyBytes = 1048575;
+    static constexpr const char* kUserAgent = "TQL Submit Spider";
+
+    CWebWorld();
+    virtual ~CWebWorld();
+    CWebWorld(const CWebWorld&) = delete;
+    CWebWorld& operator=(const CWebWorld&) = delete;
+
+    bool HasHandle() const { return m_hInternet != nullptr; }
+
+    // The body of a 2xx reply decoded from UTF-8, its first kMaxBodyBytes bytes at most; the
+    // empty text for any failure. Only http and https are fetched, redirects included.
+    CString GetWebPage(const CString& url);
+
+    void SetProxy(const CProxySettings& proxy);
+    void SetTimeouts(const CWebTimeouts& timeouts);
+
+    // May be called from any thread: the running transfer stops at its next progress check
+    // and every later fetch returns the empty text until ResetAbort.
+    void Abort() { m_bAbort = true; }
+    void ResetAbort() { m_bAbort = false; }
+    bool IsAborted() const { return m_bAbort; }
+
+    EResult GetLastResult() const { return m_eLastResult; }
+    long GetLastStatus() const { return m_nLastStatus; }
+
+private:
+    static size_t OnWrite(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, long long, long long, long long, long long);
+
+    void* m_hInternet = nullptr; // the libcurl easy handle
+    std::string m_body;
+    bool m_bCapped = false;
+    std::atomic<bool> m_bAbort{false};
+    EResult m_eLastResult = EResult::None;
+    long m_nLastStatus = 0;
+};

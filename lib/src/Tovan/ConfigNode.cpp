@@ -181,6 +181,7 @@ void CConfigNode::Clear() {
     for (CConfigNode* child : m_arrChildren)
         delete child;
     m_arrChildren.clear();
+    m_arrChainTails.clear();
     m_arrValues.clear();
     m_mapChildIndex.clear();
     m_mapValueIndex.clear();
@@ -298,16 +299,18 @@ CConfigNode* CConfigNode::AddParsedChild(std::string name) {
     if (it == m_mapChildIndex.end()) {
         m_mapChildIndex.emplace(std::move(name), m_arrChildren.size());
         m_arrChildren.push_back(child);
+        m_arrChainTails.resize(m_arrChildren.size(), nullptr);
+        m_arrChainTails.back() = child;
         return child;
     }
-    if (it->second >= m_arrChildren.size()) {
+    if (it->second >= m_arrChildren.size() || it->second >= m_arrChainTails.size()) {
         delete child;
         VARNOLT_THROW_SERIOUS("wrong index");
     }
-    CConfigNode* last = m_arrChildren[it->second];
-    while (last->m_pNext)
-        last = last->m_pNext;
+    // Appending at the remembered end keeps a load linear in the number of same-name nodes.
+    CConfigNode*& last = m_arrChainTails[it->second];
     last->m_pNext = child;
+    last = child;
     return child;
 }
 

@@ -69,6 +69,8 @@ private:
     std::string m_strName;
     std::string m_strIndent;
     std::vector<CConfigNode*> m_arrChildren;
+    // Reader only: the last node of each child's same-name chain.
+    std::vector<CConfigNode*> m_arrChainTails;
     std::vector<std::pair<std::string, std::string>> m_arrValues;
     std::unordered_map<std::string, size_t> m_mapChildIndex;
     std::unordered_map<std::string, size_t> m_mapValueIndex;

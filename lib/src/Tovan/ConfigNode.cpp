@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
@@ -85,52 +86,52 @@ T ParseSaturating(std::string_view text, bool& digits) {
 }
 
 template <class Char>
+void AppendEscaped(std::basic_string<Char>& out, std::basic_string_view<Char> text) {
+    static constexpr Char kSpecial[] = {'\n', '\r', '"', '<', '>', '#', '\\'};
+    const std::basic_string_view<Char> special(kSpecial, std::size(kSpecial));
+    size_t from = 0;
+    // Copies the plain runs in one piece: keyword lists hold a million items.
+    for (size_t at = text.find_first_of(special); at != std::basic_string_view<Char>::npos;
+         at = text.find_first_of(special, from)) {
+        out.append(text.substr(from, at - from));
+        const Char c = text[at];
+        out += static_cast<Char>('\\');
+        out += c == '\n' ? static_cast<Char>('n') : c == '\r' ? static_cast<Char>('r') : c;
+        from = at + 1;
+    }
+    out.append(text.substr(from));
+}
+
+template <class Char>
 std::basic_string<Char> EscapeText(std::basic_string_view<Char> text) {
     std::basic_string<Char> out;
-    out.reserve(text.size() + text.size() / 8 + 2);
-    for (Char c : text) {
-        switch (c) {
-        case '\n':
-            out += static_cast<Char>('\\');
-            out += static_cast<Char>('n');
-            break;
-        case '\r':
-            out += static_cast<Char>('\\');
-            out += static_cast<Char>('r');
-            break;
-        case '"':
-        case '<':
-        case '>':
-        case '#':
-        case '\\':
-            out += static_cast<Char>('\\');
-            out += c;
-            break;
-        default:
-            out += c;
-        }
-    }
+    out.reserve(text.size() + 8);
+    AppendEscaped(out, text);
     return out;
 }
 
 template <class Char>
 std::basic_string<Char> UnescapeText(std::basic_string_view<Char> text, bool& broken) {
     std::basic_string<Char> out;
-    out.reserve(text.size());
     broken = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        Char c = text[i];
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (i + 1 == text.size()) {
+    size_t slash = text.find(static_cast<Char>('\\'));
+    if (slash == std::basic_string_view<Char>::npos)
+        return std::basic_string<Char>(text);
+    out.reserve(text.size());
+    size_t from = 0;
+    // Copies the runs between backslashes in one piece: keyword lists hold a million items.
+    while (slash != std::basic_string_view<Char>::npos) {
+        out.append(text.substr(from, slash - from));
+        if (slash + 1 == text.size()) {
             broken = true;
-            break;
+            return out;
         }
-        Char next = text[++i];
+        const Char next = text[slash + 1];
         out += next == 'n' ? static_cast<Char>('\n') : next == 'r' ? static_cast<Char>('\r') : next;
+        from = slash + 2;
+        slash = text.find(static_cast<Char>('\\'), from);
     }
+    out.append(text.substr(from));
     return out;
 }
 
@@ -451,7 +452,7 @@ bool CConfigNode::WriteStringList(std::string_view key, const std::vector<std::s
     std::string list;
     for (const std::string& item : items) {
         list += '"';
-        list += EscapeValue(item);
+        AppendEscaped(list, std::string_view(item));
         list += "\" ";
     }
     return WriteRawValue(key, list);
@@ -469,7 +470,7 @@ bool CConfigNode::WriteStringArray(std::string_view key, const CStringArray& ite
     std::u16string list;
     for (const CString& item : items) {
         list += u'"';
-        list += EscapeValueW(item.str());
+        AppendEscaped(list, std::u16string_view(item.str()));
         list += u"\" ";
     }
     return WriteRawValue(key, ToUtf8String(CString(std::move(list))));

@@ -32,8 +32,15 @@ std::u16string Utf8ToUtf16(std::string_view in) {
     while (i < n) {
         unsigned char b = static_cast<unsigned char>(in[i]);
         if (b < 0x80) {
-            out.push_back(b);
-            ++i;
+            // Most page and file text is ASCII: widen a whole run at once.
+            size_t run = i + 1;
+            while (run < n && static_cast<unsigned char>(in[run]) < 0x80)
+                ++run;
+            const size_t at = out.size();
+            out.resize(at + (run - i));
+            for (size_t k = i; k < run; ++k)
+                out[at + (k - i)] = static_cast<unsigned char>(in[k]);
+            i = run;
             continue;
         }
         // Decode one sequence; a malformed one yields one U+FFFD per maximal bad subpart.
@@ -82,7 +89,16 @@ std::string Utf16ToUtf8(std::u16string_view in) {
     out.reserve(in.size() + in.size() / 2);
     for (size_t i = 0; i < in.size(); ++i) {
         char16_t c = in[i];
-        if (c < 0xD800 || c > 0xDFFF) {
+        if (c < 0x80) {
+            size_t run = i + 1;
+            while (run < in.size() && in[run] < 0x80)
+                ++run;
+            const size_t at = out.size();
+            out.resize(at + (run - i));
+            for (size_t k = i; k < run; ++k)
+                out[at + (k - i)] = static_cast<char>(in[k]);
+            i = run - 1;
+        } else if (c < 0xD800 || c > 0xDFFF) {
             AppendUtf8(out, c);
         } else if (c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
             char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (in[i + 1] - 0xDC00);

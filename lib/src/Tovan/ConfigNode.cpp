@@ -257,10 +257,16 @@ bool CConfigNode::GetStringArray(std::string_view key, CStringArray& items) cons
     const std::u16string text = FromUtf8String(*raw).str();
     const size_t n = text.size();
     // Steps to the next double quote that no backslash protects, or to n.
+    const std::u16string_view view(text);
     auto nextQuote = [&](size_t i) {
-        while (i < n && text[i] != u'"')
-            i += text[i] == u'\\' ? 2 : 1;
-        return i < n ? i : n;
+        for (;;) {
+            i = i < n ? view.find_first_of(u"\"\\", i) : std::u16string_view::npos;
+            if (i == std::u16string_view::npos)
+                return n;
+            if (view[i] == u'"')
+                return i;
+            i += 2;
+        }
     };
     size_t i = 0;
     for (;;) {

@@ -114,24 +114,31 @@ bool CTFile::ReadAll(std::string& out, uint64_t maxBytes) {
 std::string CTFile::EncodeTextMode(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16 + 1);
-    for (char c : bytes) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
+    // Copies the runs between line feeds in one piece.
+    size_t from = 0;
+    for (size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', from)) {
+        out.append(bytes.substr(from, lf - from));
+        out.append("\r\n");
+        from = lf + 1;
     }
+    out.append(bytes.substr(from));
     return out;
 }
 
 std::string CTFile::DecodeTextMode(std::string_view bytes) {
+    size_t end = bytes.find(kTextEnd);
+    if (end != std::string_view::npos)
+        bytes = bytes.substr(0, end);
     std::string out;
     out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == kTextEnd)
-            break;
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            continue; // the LF that follows is kept
-        out.push_back(c);
+    // Copies the runs between carriage returns in one piece; only CR LF loses its CR.
+    size_t from = 0;
+    for (size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r', cr + 1)) {
+        if (cr + 1 < bytes.size() && bytes[cr + 1] == '\n') {
+            out.append(bytes.substr(from, cr - from));
+            from = cr + 1;
+        }
     }
+    out.append(bytes.substr(from));
     return out;
 }

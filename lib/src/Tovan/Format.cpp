@@ -29,7 +29,7 @@ private:
     locale_t m_old;
 };
 
-struct Spec {
+struct FieldSpec {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -50,26 +50,26 @@ void AppendNarrow(std::u16string& out, std::string_view s) {
 }
 
 template <class Out>
-void Pad(Out& out, size_t len, const Spec& spec, typename Out::value_type fill = ' ') {
-    for (int i = static_cast<int>(len); i < spec.width; ++i)
+void Pad(Out& out, size_t len, const FieldSpec& field, typename Out::value_type fill = ' ') {
+    for (int i = static_cast<int>(len); i < field.width; ++i)
         out.push_back(fill);
 }
 
 template <class Out>
-void AppendPadded(Out& out, const Out& body, const Spec& spec) {
-    if (!spec.leftAlign)
-        Pad(out, body.size(), spec);
+void AppendPadded(Out& out, const Out& body, const FieldSpec& field) {
+    if (!field.leftAlign)
+        Pad(out, body.size(), field);
     out += body;
-    if (spec.leftAlign)
-        Pad(out, body.size(), spec);
+    if (field.leftAlign)
+        Pad(out, body.size(), field);
 }
 
-std::string CFormat(const Spec& spec, const char* length, char conv, auto value) {
-    std::string f = "%" + spec.flags;
-    if (spec.width >= 0)
-        f += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        f += "." + std::to_string(spec.precision);
+std::string CFormat(const FieldSpec& field, const char* length, char conv, auto value) {
+    std::string f = "%" + field.flags;
+    if (field.width >= 0)
+        f += std::to_string(field.width);
+    if (field.precision >= 0)
+        f += "." + std::to_string(field.precision);
     f += length;
     f += conv;
     CLocaleScope scope;
@@ -106,7 +106,7 @@ bool StarValue(const FormatArg* a, int64_t& value) {
 }
 
 template <class Out>
-void AppendString(Out& out, const FormatArg& arg, const Spec& spec) {
+void AppendString(Out& out, const FormatArg& arg, const FieldSpec& field) {
     Out body;
     if (arg.IsNullString()) {
         AppendNarrow(body, "(null)");
@@ -115,13 +115,13 @@ void AppendString(Out& out, const FormatArg& arg, const Spec& spec) {
     } else {
         body = arg.kind() == FormatArg::Kind::Wide ? std::u16string(arg.AsWide()) : Utf8ToUtf16(arg.AsNarrow());
     }
-    if (spec.precision >= 0)
-        CutText(body, static_cast<size_t>(spec.precision));
-    AppendPadded(out, body, spec);
+    if (field.precision >= 0)
+        CutText(body, static_cast<size_t>(field.precision));
+    AppendPadded(out, body, field);
 }
 
 template <class Out>
-void AppendChar(Out& out, char32_t ch, const Spec& spec) {
+void AppendChar(Out& out, char32_t ch, const FieldSpec& field) {
     Out body;
     if constexpr (std::is_same_v<Out, std::string>) {
         std::u16string u;
@@ -140,7 +140,7 @@ void AppendChar(Out& out, char32_t ch, const Spec& spec) {
             body.push_back(ch > 0x10FFFF ? 0xFFFD : static_cast<char16_t>(ch));
         }
     }
-    AppendPadded(out, body, spec);
+    AppendPadded(out, body, field);
 }
 
 bool IsInteger(const FormatArg& a) {
@@ -148,13 +148,13 @@ bool IsInteger(const FormatArg& a) {
            a.kind() == FormatArg::Kind::Char;
 }
 
-std::string FormatInteger(const FormatArg& arg, const Spec& spec, int lengthBits) {
-    const bool isSigned = spec.conv == 'd' || spec.conv == 'i';
+std::string FormatInteger(const FormatArg& arg, const FieldSpec& field, int lengthBits) {
+    const bool isSigned = field.conv == 'd' || field.conv == 'i';
     if (isSigned) {
         long long v = arg.kind() == FormatArg::Kind::Signed ? arg.AsSigned()
                       : arg.kind() == FormatArg::Kind::Unsigned ? static_cast<long long>(arg.AsUnsigned())
                                                                 : static_cast<long long>(arg.AsChar());
-        return CFormat(spec, "ll", spec.conv, v);
+        return CFormat(field, "ll", field.conv, v);
     }
     unsigned long long v;
     if (arg.kind() == FormatArg::Kind::Signed) {
@@ -168,7 +168,7 @@ std::string FormatInteger(const FormatArg& arg, const Spec& spec, int lengthBits
     } else {
         v = arg.AsChar();
     }
-    return CFormat(spec, "ll", spec.conv, v);
+    return CFormat(field, "ll", field.conv, v);
 }
 
 template <class Out, class Char>
@@ -194,11 +194,11 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
             ++i;
             continue;
         }
-        Spec spec;
+        FieldSpec field;
         while (i < n && (fmt[i] == '-' || fmt[i] == '+' || fmt[i] == ' ' || fmt[i] == '#' || fmt[i] == '0')) {
             if (fmt[i] == '-')
-                spec.leftAlign = true;
-            spec.flags.push_back(static_cast<char>(fmt[i++]));
+                field.leftAlign = true;
+            field.flags.push_back(static_cast<char>(fmt[i++]));
         }
         bool badStar = false;
         if (i < n && fmt[i] == '*') {
@@ -206,11 +206,11 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
             int64_t w = 0;
             if (StarValue(takeArg(), w)) {
                 if (w < 0) {
-                    spec.leftAlign = true;
-                    spec.flags.push_back('-');
+                    field.leftAlign = true;
+                    field.flags.push_back('-');
                     w = -w;
                 }
-                spec.width = static_cast<int>(w);
+                field.width = static_cast<int>(w);
             } else {
                 badStar = true;
             }
@@ -222,7 +222,7 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
                 any = true;
             }
             if (any)
-                spec.width = w;
+                field.width = w;
         }
         if (i < n && fmt[i] == '.') {
             ++i;
@@ -230,7 +230,7 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
                 ++i;
                 int64_t p = 0;
                 if (StarValue(takeArg(), p)) {
-                    spec.precision = p < 0 ? -1 : static_cast<int>(p);
+                    field.precision = p < 0 ? -1 : static_cast<int>(p);
                 } else {
                     badStar = true;
                 }
@@ -238,7 +238,7 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
                 int p = 0;
                 while (i < n && fmt[i] >= '0' && fmt[i] <= '9')
                     p = std::min(p * 10 + (fmt[i++] - '0'), kMaxWidth);
-                spec.precision = p;
+                field.precision = p;
             }
         }
         // Length modifiers only tell the width of a negative value shown unsigned; the value
@@ -273,8 +273,8 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
         }
         if (i >= n)
             break;
-        spec.conv = static_cast<char>(fmt[i++]);
-        if (spec.conv == '%') { // "%5%" prints a percent sign and takes no argument
+        field.conv = static_cast<char>(fmt[i++]);
+        if (field.conv == '%') { // "%5%" prints a percent sign and takes no argument
             out.push_back('%');
             continue;
         }
@@ -283,38 +283,38 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
             bad();
             continue;
         }
-        switch (spec.conv) {
+        switch (field.conv) {
         case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
             if (IsInteger(*a))
-                AppendNarrow(out, FormatInteger(*a, spec, lengthBits));
+                AppendNarrow(out, FormatInteger(*a, field, lengthBits));
             else
                 bad();
             break;
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
             if (a->kind() == FormatArg::Kind::Double)
-                AppendNarrow(out, CFormat(spec, "", spec.conv, a->AsDouble()));
+                AppendNarrow(out, CFormat(field, "", field.conv, a->AsDouble()));
             else
                 bad();
             break;
         case 'c': case 'C':
             if (a->kind() == FormatArg::Kind::Char)
-                AppendChar(out, a->AsChar(), spec);
+                AppendChar(out, a->AsChar(), field);
             else if (a->kind() == FormatArg::Kind::Signed && a->AsSigned() >= 0 && a->AsSigned() <= 0x10FFFF)
-                AppendChar(out, static_cast<char32_t>(a->AsSigned()), spec);
+                AppendChar(out, static_cast<char32_t>(a->AsSigned()), field);
             else if (a->kind() == FormatArg::Kind::Unsigned && a->AsUnsigned() <= 0x10FFFF)
-                AppendChar(out, static_cast<char32_t>(a->AsUnsigned()), spec);
+                AppendChar(out, static_cast<char32_t>(a->AsUnsigned()), field);
             else
                 bad();
             break;
         case 's': case 'S':
             if (a->kind() == FormatArg::Kind::Wide || a->kind() == FormatArg::Kind::Narrow)
-                AppendString(out, *a, spec);
+                AppendString(out, *a, field);
             else
                 bad();
             break;
         case 'p':
             if (a->kind() == FormatArg::Kind::Pointer)
-                AppendNarrow(out, CFormat(spec, "", 'p', a->AsPointer()));
+                AppendNarrow(out, CFormat(field, "", 'p', a->AsPointer()));
             else
                 bad();
             break;

@@ -67,6 +67,10 @@ void BM_StartupLoad(benchmark::State& state) {
     Folder& folder = TheFolder();
     auto& dm = *g_pDataManager;
     for (auto _ : state) {
+        // A real start-up has no projects to drop first.
+        state.PauseTiming();
+        dm.ResetToDefaults();
+        state.ResumeTiming();
         if (!dm.LoadConfigFile(folder.config))
             state.SkipWithError("config.ml did not load");
         dm.LoadAllProjectStats();

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
 #include "lib/src/Tovan/FolderUtil.h"
@@ -214,9 +216,31 @@ bool CQuillaryDataManager::DeleteProject(int index) {
 }
 
 bool CQuillaryDataManager::LoadAllProjectStats() {
-    for (int i = 0; i < m_arrProjects.GetSize(); ++i)
-        if (!m_arrProjects[i].LoadProjectStats())
-            VARNOLT_LOG_ERROR("failed in loading a project's summary");
+    // Each project reads only its own file into its own store, so start-up reads them side by
+    // side; the threads are joined before anyone else sees the projects.
+    const int count = m_arrProjects.GetSize();
+    const int threads = std::min<int>(count, std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 1, 8));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++) {
+            bool ok = false;
+            try {
+                ok = m_arrProjects[i].LoadProjectStats();
+            } catch (const std::exception&) {
+                m_arrProjects[i].m_PrjStat.m_mapKeywords.RemoveAll();
+                m_arrProjects[i].m_PrjStat.m_mapDomains.RemoveAll();
+                m_arrProjects[i].m_PrjStat.m_tLastUpdate = 0;
+            }
+            if (!ok)
+                VARNOLT_LOG_ERROR("failed in loading a project's summary");
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& thread : pool)
+        thread.join();
     return true;
 }
 

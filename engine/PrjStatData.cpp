@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -14,32 +18,101 @@
 
 namespace {
 
-// Records are gathered in memory and handed to the file in large pieces; the offsets are the
-// bytes handed over plus those still gathered, so they are true file positions.
+// Records are gathered in memory and handed to the file in large pieces by a writer thread, so
+// formatting the next piece overlaps writing the last. The offsets are the bytes handed over
+// plus those still gathered, so they are true file positions.
 class CStatFileSink {
 public:
     explicit CStatFileSink(CAtomicFile& file) : m_file(file) { m_ar.Reserve(kChunk + kChunk / 4); }
+    ~CStatFileSink() { StopWriter(); }
+    CStatFileSink(const CStatFileSink&) = delete;
+    CStatFileSink& operator=(const CStatFileSink&) = delete;
 
     CArchiveWriter& Archive() { return m_ar; }
-    int64_t Position() const { return static_cast<int64_t>(m_nFlushed + m_ar.GetPosition()); }
+    int64_t Position() const { return static_cast<int64_t>(m_nHanded + m_ar.GetPosition()); }
 
-    bool Spill() { return m_ar.Bytes().size() < kChunk ? m_bOk : Flush(); }
+    bool Spill() { return m_ar.Bytes().size() < kChunk ? !Failed() : Hand(); }
+    // Hands over the rest and waits until everything is written.
     bool Flush() {
-        std::vector<uint8_t>& bytes = m_ar.Bytes();
-        if (!bytes.empty()) {
-            m_bOk = m_bOk && m_file.Write(bytes.data(), bytes.size());
-            m_nFlushed += bytes.size();
-            bytes.clear();
-        }
-        return m_bOk;
+        Hand();
+        StopWriter();
+        return !m_bFailed;
     }
 
 private:
     static constexpr size_t kChunk = 1 << 20;
+    static constexpr size_t kMaxQueued = 2;
+
+    bool Failed() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bFailed;
+    }
+
+    bool Hand() {
+        std::vector<uint8_t>& bytes = m_ar.Bytes();
+        if (bytes.empty())
+            return !Failed();
+        if (!m_writer.joinable())
+            m_writer = std::thread([this] { WriteQueued(); });
+        std::vector<uint8_t> next;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait(lock, [this] { return m_queue.size() < kMaxQueued || m_bFailed; });
+            if (m_bFailed)
+                return false;
+            m_nHanded += bytes.size();
+            m_queue.push_back(std::move(bytes));
+            if (!m_spare.empty()) {
+                next = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        m_cv.notify_all();
+        next.clear();
+        next.reserve(kChunk + kChunk / 4);
+        bytes = std::move(next);
+        return true;
+    }
+
+    void WriteQueued() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_cv.wait(lock, [this] { return !m_queue.empty() || m_bStop; });
+            if (m_queue.empty())
+                return;
+            std::vector<uint8_t> chunk = std::move(m_queue.front());
+            m_queue.pop_front();
+            const bool failed = m_bFailed;
+            lock.unlock();
+            const bool ok = failed || m_file.Write(chunk.data(), chunk.size());
+            lock.lock();
+            m_bFailed = m_bFailed || !ok;
+            m_spare.push_back(std::move(chunk));
+            m_cv.notify_all();
+        }
+    }
+
+    void StopWriter() {
+        if (!m_writer.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cv.notify_all();
+        m_writer.join();
+    }
+
     CAtomicFile& m_file;
     CArchiveWriter m_ar;
-    uint64_t m_nFlushed = 0;
-    bool m_bOk = true;
+    uint64_t m_nHanded = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::vector<uint8_t>> m_queue;
+    std::vector<std::vector<uint8_t>> m_spare;
+    bool m_bFailed = false;
+    bool m_bStop = false;
+    std::thread m_writer;
 };
 
 bool WriteKeywordStat(CStatFileSink& sink, CKeywordStatData& stat, CPrjStatData& prj) {
@@ -247,16 +320,24 @@ bool SaveKeywordStatFile(CKeywordStatData& stat, const CString& path, CPrjStatDa
     CAtomicFile file;
     if (!file.Open(path))
         return false;
-    CStatFileSink sink(file);
-    return WriteKeywordStat(sink, stat, prj) && file.Close();
+    bool ok;
+    {
+        CStatFileSink sink(file); // its writer thread is done with the file when it goes
+        ok = WriteKeywordStat(sink, stat, prj);
+    }
+    return ok && file.Close();
 }
 
 bool SavePrjStatFile(const CPrjStatData& prj, const CString& path) {
     CAtomicFile file;
     if (!file.Open(path))
         return false;
-    CStatFileSink sink(file);
-    return WritePrjStat(sink, prj) && file.Close();
+    bool ok;
+    {
+        CStatFileSink sink(file);
+        ok = WritePrjStat(sink, prj);
+    }
+    return ok && file.Close();
 }
 
 bool LoadKeywordStatFile(CKeywordStatData& stat, const CString& path) {
@@ -311,8 +392,12 @@ bool CStatFilePair::WriteKeywordStat(CKeywordStatData& stat, const CString& osta
     ResetSummary(prj);
     if (!m_ostat.Open(PendingName(ostatPath)))
         return false;
-    CStatFileSink sink(m_ostat);
-    m_bOstatWritten = ::WriteKeywordStat(sink, stat, prj) && m_ostat.Finish();
+    bool ok;
+    {
+        CStatFileSink sink(m_ostat);
+        ok = ::WriteKeywordStat(sink, stat, prj);
+    }
+    m_bOstatWritten = ok && m_ostat.Finish();
     if (!m_bOstatWritten)
         m_ostat.Abandon();
     return m_bOstatWritten;
@@ -323,8 +408,12 @@ bool CStatFilePair::WritePrjStat(const CPrjStatData& prj, const CString& prjstat
     m_strPrjstatPath = prjstatPath;
     if (!m_prjstat.Open(PendingName(prjstatPath)))
         return false;
-    CStatFileSink sink(m_prjstat);
-    m_bPrjstatWritten = ::WritePrjStat(sink, prj) && m_prjstat.Finish();
+    bool ok;
+    {
+        CStatFileSink sink(m_prjstat);
+        ok = ::WritePrjStat(sink, prj);
+    }
+    m_bPrjstatWritten = ok && m_prjstat.Finish();
     if (!m_bPrjstatWritten)
         m_prjstat.Abandon();
     return m_bPrjstatWritten;

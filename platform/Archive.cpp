@@ -1,5 +1,6 @@
 #include "platform/Archive.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -64,9 +65,15 @@ void CArchiveWriter::WriteString(const CString& text) {
     }
     size_t at = m_bytes.size();
     m_bytes.resize(at + 2 * s.size());
-    for (char16_t c : s) {
-        m_bytes[at++] = static_cast<uint8_t>(c);
-        m_bytes[at++] = static_cast<uint8_t>(c >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The statistics files are mostly text: copy the units in one go where the host is LE.
+        if (!s.empty())
+            std::memcpy(m_bytes.data() + at, s.data(), 2 * s.size());
+    } else {
+        for (char16_t c : s) {
+            m_bytes[at++] = static_cast<uint8_t>(c);
+            m_bytes[at++] = static_cast<uint8_t>(c >> 8);
+        }
     }
 }
 

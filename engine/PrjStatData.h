@@ -66,6 +66,13 @@ public:
     CStringMap<CPrjKeywordData> m_mapKeywords;
     CStringMap<CPrjDomainData> m_mapDomains;
     int64_t m_tLastUpdate = 0; // seconds since 1970 UTC; 0 = never analysed
+
+    // Both maps emptied and the update time 0, as a project that was never analysed.
+    void Clear() {
+        m_mapKeywords.RemoveAll();
+        m_mapDomains.RemoveAll();
+        m_tLastUpdate = 0;
+    }
 };
 
 // Writes ostat.dat and refills the summary's two maps while writing (its time is set to 0).

@@ -105,6 +105,7 @@ CString CQLProject::GetKeywordStatPath() const { return PathJoin(m_strDbPath, u"
 CString CQLProject::GetPrjStatPath() const { return PathJoin(m_strDbPath, u"prjstat.dat"); }
 
 bool CQLProject::DeleteFiles() {
+    RecoverStatFilePair(GetKeywordStatPath(), GetPrjStatPath());
     bool ok = true;
     if (::remove(NativePath(GetKeywordStatPath()).c_str()) != 0) {
         VARNOLT_LOG_ERROR("failed in deleting ostat.dat");
@@ -124,6 +125,8 @@ bool CQLProject::DeleteFiles() {
 bool CQLProject::SaveKeywordStats() { return SaveKeywordStatFile(m_KeywordStat, GetKeywordStatPath(), m_PrjStat); }
 
 bool CQLProject::LoadKeywordStats() {
+    // A save of the pair that was cut short is finished or dropped before anything is read.
+    RecoverStatFilePair(GetKeywordStatPath(), GetPrjStatPath());
     bool ok = LoadKeywordStatFile(m_KeywordStat, GetKeywordStatPath());
     if (!ok) {
         VARNOLT_LOG_ERROR("failed in loading ostat.dat");
@@ -135,12 +138,11 @@ bool CQLProject::LoadKeywordStats() {
 bool CQLProject::SaveProjectStats() { return SavePrjStatFile(m_PrjStat, GetPrjStatPath()); }
 
 bool CQLProject::LoadProjectStats() {
+    RecoverStatFilePair(GetKeywordStatPath(), GetPrjStatPath());
     bool ok = LoadPrjStatFile(m_PrjStat, GetPrjStatPath());
     if (!ok) {
         VARNOLT_LOG_ERROR("failed in loading prjstat.dat");
-        m_PrjStat.m_mapKeywords.RemoveAll();
-        m_PrjStat.m_mapDomains.RemoveAll();
-        m_PrjStat.m_tLastUpdate = 0;
+        m_PrjStat.Clear();
     }
     return ok;
 }
@@ -183,9 +185,7 @@ void CQLProject::PrepareForAnalysis() {
     const bool reuse = hours != 0 && elapsed < hours * 3600 && m_LastAnalyzeConfig == static_cast<const CGoogleAdwordConfig&>(*this);
 
     if (reuse) {
-        m_PrjStat.m_mapKeywords.RemoveAll();
-        m_PrjStat.m_mapDomains.RemoveAll();
-        m_PrjStat.m_tLastUpdate = 0;
+        m_PrjStat.Clear();
         if (LoadKeywordStats()) {
             m_arrQueuedKeywords.RemoveAll();
             CStringMap<int, int> wanted;
@@ -221,9 +221,7 @@ void CQLProject::PrepareForAnalysis() {
     }
     m_arrQueuedKeywords = m_arrKeywords;
     m_nKeywordsLeft = m_arrQueuedKeywords.GetSize();
-    m_PrjStat.m_mapKeywords.RemoveAll();
-    m_PrjStat.m_mapDomains.RemoveAll();
-    m_PrjStat.m_tLastUpdate = 0;
+    m_PrjStat.Clear();
     m_KeywordStat.Clear();
 }
 

@@ -1,4 +1,5 @@
 #include "engine/QuillaryDataManager.h"
+#include "engine/SearchDepth.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -227,9 +228,7 @@ bool CQuillaryDataManager::LoadAllProjectStats() {
             try {
                 ok = m_arrProjects[i].LoadProjectStats();
             } catch (const std::exception&) {
-                m_arrProjects[i].m_PrjStat.m_mapKeywords.RemoveAll();
-                m_arrProjects[i].m_PrjStat.m_mapDomains.RemoveAll();
-                m_arrProjects[i].m_PrjStat.m_tLastUpdate = 0;
+                m_arrProjects[i].m_PrjStat.Clear();
             }
             if (!ok)
                 VARNOLT_LOG_ERROR("failed in loading a project's summary");
@@ -277,3 +276,6 @@ bool CQuillaryDataManager::LoadDomainDetail(int index, int64_t offset) {
     m_nDetailProject = index;
     return true;
 }
+
+int GetSearchDepth() { return CQuillaryDataManager::GetInstance().m_Options.m_nSearchDepth; }
+void SetSearchDepth(int depth) { CQuillaryDataManager::GetInstance().m_Options.m_nSearchDepth = depth; }

@@ -1,15 +1,9 @@
-// How many organic results a keyword keeps (the "searchdepth" setting). The merges read it at
-// every test; the settings set it whenever they load or change, so a worker never waits on them.
+// How many organic results a keyword keeps: the "searchdepth" setting of the data manager.
+// Settings do not change while a run is going on (the main window is disabled), so the merges
+// on the workers read it without a lock.
 #pragma once
-
-#include <atomic>
 
 constexpr int kDefaultSearchDepth = 100;
 
-inline std::atomic<int>& SearchDepthValue() {
-    static std::atomic<int> value{kDefaultSearchDepth};
-    return value;
-}
-
-inline int GetSearchDepth() { return SearchDepthValue().load(std::memory_order_relaxed); }
-inline void SetSearchDepth(int depth) { SearchDepthValue().store(depth, std::memory_order_relaxed); }
+int GetSearchDepth();
+void SetSearchDepth(int depth);

@@ -16,14 +16,14 @@ struct AdSpec {
 // A keyword record whose ads get their order numbers from the merge, page by page.
 CKeywordResultData Keyword(const std::vector<AdSpec>& ads, const std::vector<std::pair<const char*, int>>& results = {}) {
     CKeywordResultData data;
-    for (const AdSpec& spec : ads) {
+    for (const AdSpec& want : ads) {
         CArray<CAdwordItem> page;
         CAdwordItem ad;
-        ad.m_strDisplayUrl = CString::FromAscii(spec.displayUrl);
+        ad.m_strDisplayUrl = CString::FromAscii(want.displayUrl);
         ad.m_strTitle = u"title";
         ad.m_nIndexOnPage = 0;
         page.Add(ad);
-        data.MergeAds(page, spec.page);
+        data.MergeAds(page, want.page);
     }
     for (const auto& [url, position] : results) {
         CSearchResultItem item;

@@ -155,9 +155,7 @@ public:
     POSITION GetStartPosition() const {
         if (m_nCount == 0)
             return nullptr;
-#ifndef NDEBUG
         m_nWalkVersion = m_nOrderVersion;
-#endif
         return BeforeStart();
     }
 
@@ -281,8 +279,7 @@ private:
     FreeSlot* m_pFreeList = nullptr;
     Block* m_pBlocks = nullptr;
     int m_nBlockSize = 10;
+    // Present in every build so the layout does not depend on NDEBUG; only debug builds check it.
     uint64_t m_nOrderVersion = 0;
-#ifndef NDEBUG
     mutable uint64_t m_nWalkVersion = 0;
-#endif
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/src/Tovan/SecretStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,27 +42,6 @@ TEST(MemorySecretStore, UnavailableStoreRefusesEverything) {
 }
 
 // Sets or removes DBUS_SESSION_BUS_ADDRESS for one test and puts the old value back.
-class BusAddress {
-public:
-    explicit BusAddress(const char* value) {
-        if (const char* old = std::getenv(kName))
-            m_old = old;
-        if (value)
-            setenv(kName, value, 1);
-        else
-            unsetenv(kName);
-    }
-    ~BusAddress() {
-        if (m_old)
-            setenv(kName, m_old->c_str(), 1);
-        else
-            unsetenv(kName);
-    }
-
-private:
-    static constexpr const char* kName = "DBUS_SESSION_BUS_ADDRESS";
-    std::optional<std::string> m_old;
-};
 
 void ExpectUnavailable(ISecretStore& store) {
     CString secret;
@@ -73,7 +53,7 @@ void ExpectUnavailable(ISecretStore& store) {
 }
 
 TEST(DesktopSecretStore, WithoutASessionBusItIsUnavailable) {
-    BusAddress bus(nullptr);
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
     auto store = CreateDesktopSecretStore();
     ASSERT_NE(store, nullptr);
     ExpectUnavailable(*store);
@@ -82,7 +62,7 @@ TEST(DesktopSecretStore, WithoutASessionBusItIsUnavailable) {
 TEST(DesktopSecretStore, ABusThatNobodyListensOnMakesItUnavailable) {
     TempDir dir;
     const std::string address = "unix:path=" + dir.File("no-bus");
-    BusAddress bus(address.c_str());
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address.c_str());
     auto store = CreateDesktopSecretStore(std::chrono::milliseconds(2000));
     ASSERT_NE(store, nullptr);
     ExpectUnavailable(*store);

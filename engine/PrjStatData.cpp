@@ -192,12 +192,6 @@ bool WritePrjStat(CStatFileSink& sink, const CPrjStatData& prj) {
     return WriteSummaries(sink, prj.m_mapKeywords) && WriteSummaries(sink, prj.m_mapDomains) && sink.Flush();
 }
 
-void ResetSummary(CPrjStatData& prj) {
-    prj.m_mapKeywords.RemoveAll();
-    prj.m_mapDomains.RemoveAll();
-    prj.m_tLastUpdate = 0;
-}
-
 bool WrongMagic(CArchiveReader& ar, uint32_t expected, const CString& path) {
     uint32_t magic = 0;
     if (!ar.ReadU32(magic))
@@ -316,7 +310,7 @@ bool CPrjDomainData::Load(CArchiveReader& ar) {
 }
 
 bool SaveKeywordStatFile(CKeywordStatData& stat, const CString& path, CPrjStatData& prj) {
-    ResetSummary(prj);
+    prj.Clear();
     CAtomicFile file;
     if (!file.Open(path))
         return false;
@@ -361,7 +355,7 @@ bool LoadKeywordStatFile(CKeywordStatData& stat, const CString& path) {
 }
 
 bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
-    ResetSummary(prj);
+    prj.Clear();
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
@@ -389,7 +383,7 @@ bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& 
 bool CStatFilePair::WriteKeywordStat(CKeywordStatData& stat, const CString& ostatPath, CPrjStatData& prj) {
     m_bOstatWritten = false;
     m_strOstatPath = ostatPath;
-    ResetSummary(prj);
+    prj.Clear();
     if (!m_ostat.Open(PendingName(ostatPath)))
         return false;
     bool ok;

@@ -26,6 +26,12 @@ int CProjectArray::Add(const CQLProject& project) {
     return GetSize() - 1;
 }
 
+int CProjectArray::AddLoaded(std::unique_ptr<CQLProject> project) {
+    project->m_LastAnalyzeConfig = CGoogleAdwordConfig();
+    m_items.push_back(std::move(project));
+    return GetSize() - 1;
+}
+
 CQuillaryDataManager& CQuillaryDataManager::GetInstance() {
     static CQuillaryDataManager instance;
     return instance;
@@ -78,12 +84,12 @@ bool CQuillaryDataManager::LoadConfigFile(const CString& path) {
 bool CQuillaryDataManager::ReadConfigTree(const CConfigNode* root) {
     ResetToDefaults();
     for (const CConfigNode* node = root->GetChildNode("project"); node; node = root->GetChildNode("project", node)) {
-        CQLProject project;
-        if (!project.LoadFromNode(node)) {
+        auto project = std::make_unique<CQLProject>();
+        if (!project->LoadFromNode(node)) {
             VARNOLT_LOG_ERROR("project");
             return false;
         }
-        m_arrProjects.Add(project);
+        m_arrProjects.AddLoaded(std::move(project));
     }
     const CConfigNode* configuration = root->GetChildNode("configuration");
     if (!configuration || !m_Options.LoadFromNode(configuration)) {

@@ -26,6 +26,9 @@ public:
     CQLProject& GetAt(int i) { return (*this)[i]; }
     // Grows the list by one default project and assigns the given one to it.
     int Add(const CQLProject& project);
+    // Takes a project just read from config.ml as it is, without copying its keywords; what an
+    // assignment would not carry over is reset first.
+    int AddLoaded(std::unique_ptr<CQLProject> project);
     void RemoveAt(int i) { m_items.erase(m_items.begin() + i); }
     void RemoveAll() { m_items.clear(); }
 

@@ -316,3 +316,13 @@ TEST_F(DataManagerTest, DetailLoadsFailCleanly) {
     EXPECT_EQ(m_dm.m_KeywordDetail.m_nTotalResults, 0);
     EXPECT_EQ(m_dm.m_nDetailProject, -1);
 }
+
+TEST_F(DataManagerTest, LoadedProjectsStartWithoutALastAnalysisLocation) {
+    std::string text = ReadFileBytes(kFixture);
+    text.replace(text.find("\t\t\tcountry=\"\" "), 14, "\t\t\tcountry=\"US\" ");
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, text);
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
+    ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);
+    EXPECT_TRUE(m_dm.m_arrProjects[0].m_LastAnalyzeConfig.m_strCountry.IsEmpty());
+}

@@ -67,8 +67,7 @@ float RankOf(CKeywordStatData& stat, const CStringMap<ITEM>& map, const char* ra
     float sum = 0;
     for (POSITION pos = map.GetStartPosition(); pos;) {
         const auto* p = map.GetNextAssoc(pos);
-        uint32_t hash;
-        if (!stat.m_mapKeywords.GetAssocAt(p->key, hash)) {
+        if (!stat.m_mapKeywords.GetAssocAtHash(p->key, p->nHashValue)) {
             LogError("%s: keyword \"%s\" has no record", rankName, p->key);
             return 0;
         }

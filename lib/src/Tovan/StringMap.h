@@ -60,6 +60,13 @@ public:
     // Finds the key and moves its entry to the head of its chain.
     CAssoc* GetAssocAt(std::u16string_view key, uint32_t& nHash) {
         nHash = HashKey(key);
+        return GetAssocAtHash(key, nHash);
+    }
+
+    // The same with the key's hash already known (every entry keeps its own), which saves
+    // hashing the key again when one map's keys are looked up in another.
+    CAssoc* GetAssocAtHash(std::u16string_view key, uint32_t nHash) {
+        assert(nHash == HashKey(key));
         if (!m_pHashTable)
             return nullptr;
         CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize];

@@ -181,8 +181,12 @@ void CQLProject::PrepareForAnalysis() {
     BuildRegionParams();
 
     const int64_t hours = g_pDataManager->m_Options.m_nCacheKeywordsDataHours;
-    const int64_t elapsed = GetClock().GetTime() - m_PrjStat.m_tLastUpdate;
-    const bool reuse = hours != 0 && elapsed < hours * 3600 && m_LastAnalyzeConfig == static_cast<const CGoogleAdwordConfig&>(*this);
+    const int64_t lastUpdate = m_PrjStat.m_tLastUpdate;
+    // The time comes from prjstat.dat, so the difference may not fit: one that overflows is
+    // older than any limit when the stored time is negative, and newer otherwise.
+    int64_t elapsed;
+    const bool fresh = __builtin_sub_overflow(GetClock().GetTime(), lastUpdate, &elapsed) ? lastUpdate > 0 : elapsed < hours * 3600;
+    const bool reuse = hours != 0 && fresh && m_LastAnalyzeConfig == static_cast<const CGoogleAdwordConfig&>(*this);
 
     if (reuse) {
         m_PrjStat.Clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/QuillaryDataManager.h"
@@ -170,18 +171,21 @@ TEST_F(QLProjectTest, PrepareForAnalysisReusesFreshResultsAtTheSameLocation) {
     struct Case {
         const char* name;
         int cacheHours;
-        int64_t elapsed;
+        int64_t analysedAt;
+        int64_t elapsed; // the clock then reads t0 + elapsed
         bool changeLocation;
         bool freshlyLoaded;
         std::vector<CString> queued;
     };
     const Case cases[] = {
-        {"just analysed", 12, 0, false, false, {u"added"}},
-        {"just under the limit", 12, 12 * 3600 - 1, false, false, {u"added"}},
-        {"exactly at the limit", 12, 12 * 3600, false, false, {u"red", u"blue", u"added"}},
-        {"cache off", 0, 0, false, false, {u"red", u"blue", u"added"}},
-        {"location changed", 12, 60, true, false, {u"red", u"blue", u"added"}},
-        {"loaded since", 12, 60, false, true, {u"red", u"blue", u"added"}},
+        {"just analysed", 12, t0, 0, false, false, {u"added"}},
+        {"just under the limit", 12, t0, 12 * 3600 - 1, false, false, {u"added"}},
+        {"exactly at the limit", 12, t0, 12 * 3600, false, false, {u"red", u"blue", u"added"}},
+        {"cache off", 0, t0, 0, false, false, {u"red", u"blue", u"added"}},
+        {"location changed", 12, t0, 60, true, false, {u"red", u"blue", u"added"}},
+        {"loaded since", 12, t0, 60, false, true, {u"red", u"blue", u"added"}},
+        // A damaged prjstat.dat time is older than any limit; the difference must not wrap.
+        {"stored time at the earliest", 12, INT64_MIN, 0, false, false, {u"red", u"blue", u"added"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +196,7 @@ TEST_F(QLProjectTest, PrepareForAnalysisReusesFreshResultsAtTheSameLocation) {
         p.m_arrKeywords.Add(u"red");
         p.m_arrKeywords.Add(u"blue");
         p.m_arrKeywords.Add(u"gone");
-        Analyse(p, t0);
+        Analyse(p, c.analysedAt);
         // Since the analysis the user removed one keyword and added another.
         p.m_arrKeywords.RemoveAt(2);
         p.m_arrKeywords.Add(u"added");

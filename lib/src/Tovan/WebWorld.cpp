@@ -93,9 +93,10 @@ CWebWorld::CWebWorld() {
     // A page or a redirect may never lead to file:, ftp: or any scheme other than these two.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CWebWorld::OnWrite);
+    // The casts make the compiler check the callbacks against libcurl's own types.
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(&CWebWorld::OnWrite));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CWebWorld::OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, static_cast<curl_xferinfo_callback>(&CWebWorld::OnProgress));
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -148,7 +149,7 @@ size_t CWebWorld::OnWrite(char* data, size_t size, size_t count, void* self) {
     return 0;
 }
 
-int CWebWorld::OnProgress(void* self, long long, long long, long long, long long) {
+int CWebWorld::OnProgress(void* self, int64_t, int64_t, int64_t, int64_t) {
     return static_cast<CWebWorld*>(self)->m_bAbort ? 1 : 0;
 }
 

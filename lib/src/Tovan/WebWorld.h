@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -76,7 +77,8 @@ public:
 
 private:
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
-    static int OnProgress(void* self, long long, long long, long long, long long);
+    // The four counts are libcurl's curl_off_t, which is int64_t here.
+    static int OnProgress(void* self, int64_t, int64_t, int64_t, int64_t);
 
     void* m_hInternet = nullptr; // the libcurl easy handle
     std::string m_body;

@@ -41,8 +41,6 @@ TEST(MemorySecretStore, UnavailableStoreRefusesEverything) {
     EXPECT_TRUE(store.StoreSecret(u"proxy", u"pass"));
 }
 
-// Sets or removes DBUS_SESSION_BUS_ADDRESS for one test and puts the old value back.
-
 void ExpectUnavailable(ISecretStore& store) {
     CString secret;
     EXPECT_FALSE(store.IsAvailable());

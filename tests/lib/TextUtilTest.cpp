@@ -69,6 +69,11 @@ TEST(TextUtil, SplitStringTrimsDropsEmptiesAndFiltersDuplicates) {
         {"each character separates", u"a;b\nc", u";\n", false, {u"a", u"b", u"c"}},
         {"case-sensitive duplicates", u"Shoe\nshoe\nShoe", u"\n", true, {u"Shoe", u"shoe"}},
         {"trailing separator", u"a,", u",", false, {u"a"}},
+        {"vertical tab and form feed are white space", u"\va\f,\rb\n", u",", false, {u"a", u"b"}},
+        {"no-break, em and ideographic spaces are white space", u"\u00A0a\u3000,\u2003b\u2029", u",", false, {u"a", u"b"}},
+        {"only wide white space", u"\u3000\u00A0\u205F", u",", true, {}},
+        {"inner wide space stays", u"\u3000red\u3000shoes\u3000", u",", false, {u"red\u3000shoes"}},
+        {"zero-width space is no white space", u"\u200Ba", u",", false, {u"\u200Ba"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,13 @@ bool IsAsciiAlnum(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
+// White space as the C run-time's wide classification has it, fixed whatever the locale: the
+// ASCII set and Unicode's other spaces, no-break and ideographic ones included (keywords pasted
+// from pages and spreadsheets carry them).
+constexpr std::u16string_view kWideWhiteSpace =
+    u" \t\n\v\f\r\u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A"
+    u"\u2028\u2029\u202F\u205F\u3000";
+
 // Buckets of the duplicate filter: large enough that a long keyword list rarely chains.
 constexpr uint32_t kSplitUniqueBuckets = 11027;
 
@@ -48,7 +55,7 @@ void SplitString(const CString& text, CStringArray& out, std::u16string_view sep
     for (;;) {
         size_t end = s.find_first_of(separators, start);
         CString token(std::u16string_view(s).substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
-        token.Trim();
+        token.Trim(kWideWhiteSpace);
         if (!token.IsEmpty()) {
             int dummy = 0;
             if (!unique || !seen.Lookup(token.str(), dummy)) {

@@ -52,6 +52,26 @@ TEST(LogError, SwitchOffWritesNothing) {
     EXPECT_TRUE(capture.Writes().empty());
 }
 
+TEST(LogError, SwitchOffBuildsNoMessageForTheLineShapes) {
+    ErrorLogSwitch off(false);
+    int built = 0;
+    auto message = [&built] {
+        ++built;
+        return FormatStringA("%d", built);
+    };
+    CLogCapture capture;
+    VARNOLT_LOG_ERROR(message());
+    VARNOLT_LOG_SERIOUS(message());
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(capture.Writes().empty());
+
+    ErrorLogSwitch on(true);
+    VARNOLT_LOG_ERROR(message());
+    EXPECT_EQ(built, 1);
+    ASSERT_EQ(capture.Writes().size(), 2u);
+    EXPECT_NE(capture.Writes()[0].find(": message: 1"), std::string::npos) << capture.Writes()[0];
+}
+
 TEST(LogError, SwitchOnWritesTheLineShapes) {
     ErrorLogSwitch on(true);
     CLogCapture capture;

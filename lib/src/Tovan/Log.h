@@ -102,6 +102,11 @@ void LogMessage(std::string_view format, const A&... args) {
 }
 
 // The line shapes used at failure sites: "%s(%d) : ERROR! %s: message: %s" and
-// "%s(%d) : SERIOUS ERROR! %s: %s", with the source file, line and its build time stamp.
-#define VARNOLT_LOG_ERROR(msg) LogError("%s(%d) : ERROR! %s: message: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg))
-#define VARNOLT_LOG_SERIOUS(msg) LogError("%s(%d) : SERIOUS ERROR! %s: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg))
+// "%s(%d) : SERIOUS ERROR! %s: %s", with the source file, line and its build time stamp. The
+// message is only built while the switch is on: sites often format it first.
+#define VARNOLT_LOG_ERROR(msg)                                                                     \
+    (IsErrorLogEnabled() ? LogError("%s(%d) : ERROR! %s: message: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg)) \
+                         : void())
+#define VARNOLT_LOG_SERIOUS(msg)                                                                   \
+    (IsErrorLogEnabled() ? LogError("%s(%d) : SERIOUS ERROR! %s: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg)) \
+                         : void())

@@ -73,9 +73,15 @@ bool CProxyConfig::SaveToNode(CConfigNode* node) const {
     // With a secret service the file keeps an empty password; without one, the scrambled form.
     CString stored;
     if (ISecretStore* store = AvailableStore()) {
-        bool kept = m_strPassword.IsEmpty() ? store->ClearSecret(kSecretKey) : store->StoreSecret(kSecretKey, m_strPassword);
+        bool kept = true;
+        if (!m_strPassword.IsEmpty())
+            kept = store->StoreSecret(kSecretKey, m_strPassword);
+        else if (!m_bStoredSecretUnread)
+            kept = store->ClearSecret(kSecretKey);
         if (!kept)
             stored = EncryptPassword(m_strPassword);
+        else if (!m_strPassword.IsEmpty())
+            m_bStoredSecretUnread = false;
     } else {
         stored = EncryptPassword(m_strPassword);
     }
@@ -93,15 +99,17 @@ bool CProxyConfig::LoadFromNode(const CConfigNode* node) {
         VARNOLT_LOG_ERROR("");
         return false;
     }
+    m_bStoredSecretUnread = false;
     if (!stored.IsEmpty()) {
         m_strPassword = DecryptPassword(stored);
     } else {
         m_strPassword.Empty();
-        if (ISecretStore* store = AvailableStore()) {
-            CString secret;
-            if (store->LookupSecret(kSecretKey, secret))
-                m_strPassword = secret;
-        }
+        CString secret;
+        ISecretStore* store = AvailableStore();
+        if (store && store->LookupSecret(kSecretKey, secret))
+            m_strPassword = secret;
+        else
+            m_bStoredSecretUnread = true;
     }
     return true;
 }

@@ -13,6 +13,9 @@ public:
     int m_nPort = 8080;   // used when the server text carries no port
     CString m_strUser;    // empty = no authentication
     CString m_strPassword; // in clear in memory only; never logged
+    // Set when config.ml left the password to the secret store but the store could not give it
+    // at load: an empty password then means "unknown", and saving must not clear the store.
+    mutable bool m_bStoredSecretUnread = false;
 
     bool SaveToNode(CConfigNode* node) const;
     bool LoadFromNode(const CConfigNode* node);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <vector>
 
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/ConfigFileManager.h"
@@ -325,4 +327,65 @@ TEST_F(DataManagerTest, LoadedProjectsStartWithoutALastAnalysisLocation) {
     ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
     ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);
     EXPECT_TRUE(m_dm.m_arrProjects[0].m_LastAnalyzeConfig.m_strCountry.IsEmpty());
+}
+
+TEST_F(DataManagerTest, EveryItemButTheVersionIsRequired) {
+    // Each line of the golden file in turn: a key line is dropped, an opening tag drops its
+    // whole node. Only "version" may be missing.
+    const std::string golden = ReadFileBytes(kFixture);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < golden.size();) {
+        size_t end = golden.find("\r\n", at);
+        lines.push_back(golden.substr(at, end - at));
+        at = end + 2;
+    }
+    const size_t projectEnd = std::find(lines.begin(), lines.end(), "\t</project>") - lines.begin();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const size_t tab = line.find_first_not_of('\t');
+        // Closing tags go with their node; a file without projects is a valid one.
+        if (line.compare(tab, 2, "</") == 0 || line == "\tversion=65537" || line == "\t<project>")
+            continue;
+        SCOPED_TRACE(line);
+        size_t last = i;
+        if (line[tab] == '<') {
+            const std::string close = line.substr(0, tab) + "</" + line.substr(tab + 1);
+            last = std::find(lines.begin() + i, lines.end(), close) - lines.begin();
+            ASSERT_LT(last, lines.size());
+        }
+        std::string text;
+        for (size_t j = 0; j < lines.size(); ++j)
+            if (j < i || j > last)
+                text += lines[j] + "\r\n";
+        const std::string path = m_dir.File("config.ml");
+        WriteFileBytes(path, text);
+        m_dm.ResetToDefaults();
+        EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+        // A fault inside the project keeps no project; after it, the project read stays.
+        EXPECT_EQ(m_dm.m_arrProjects.GetSize(), i < projectEnd ? 0 : 1);
+    }
+}
+
+TEST_F(DataManagerTest, APasswordTheStoreCouldNotGiveIsNotClearedByTheNextSave) {
+    const CString path = m_dir.WFile("config.ml");
+    m_store.SetAvailable(true);
+    m_dm.m_Options.m_Proxy.m_strUser = u"alice";
+    m_dm.m_Options.m_Proxy.m_strPassword = u"s3cret";
+    ASSERT_TRUE(m_dm.SaveConfigFile(path));
+    // The store does not answer at start-up (a locked keyring, no session yet)...
+    m_store.SetAvailable(false);
+    ASSERT_TRUE(m_dm.LoadConfigFile(path));
+    EXPECT_TRUE(m_dm.m_Options.m_Proxy.m_strPassword.IsEmpty());
+    // ...but does when the program saves again: the password it holds must survive.
+    m_store.SetAvailable(true);
+    ASSERT_TRUE(m_dm.SaveConfigFile(path));
+    ASSERT_TRUE(m_dm.LoadConfigFile(path));
+    EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, u"s3cret");
+    // A password cleared by the user after it was stored again is cleared in the store too.
+    m_dm.m_Options.m_Proxy.m_strPassword = u"new";
+    ASSERT_TRUE(m_dm.SaveConfigFile(path));
+    m_dm.m_Options.m_Proxy.m_strPassword.Empty();
+    ASSERT_TRUE(m_dm.SaveConfigFile(path));
+    ASSERT_TRUE(m_dm.LoadConfigFile(path));
+    EXPECT_TRUE(m_dm.m_Options.m_Proxy.m_strPassword.IsEmpty());
 }

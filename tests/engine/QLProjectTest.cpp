@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/QuillaryDataManager.h"
+#include "lib/src/Tovan/Log.h"
 #include "platform/Clock.h"
+#include "platform/LogSink.h"
 #include "platform/Utf.h"
 #include "support/TempDir.h"
 
@@ -139,6 +142,21 @@ TEST_F(QLProjectTest, FolderIsMadeUniqueInTheDataFolderAndRelativePathsAreReplac
     ASSERT_TRUE(b.CreateFolder());
     EXPECT_EQ(a.m_strDbPath, FromNativePath(m_dir.File("Varnolt/Shoes_Boots")));
     EXPECT_EQ(b.m_strDbPath, FromNativePath(m_dir.File("Varnolt/Shoes_Boots1")));
+}
+
+TEST_F(QLProjectTest, DeletingANeverAnalysedProjectRemovesItsFolderAndReportsFailure) {
+    CQLProject p;
+    p.m_strName = u"Fresh";
+    ASSERT_TRUE(p.CreateFolder());
+    SetErrorLogEnabled(true);
+    CLogCapture capture;
+    EXPECT_FALSE(p.DeleteFiles());
+    SetErrorLogEnabled(false);
+    int errors = 0;
+    for (const std::string& line : capture.Writes())
+        errors += line.find("ERROR!") != std::string::npos;
+    EXPECT_EQ(errors, 2) << capture.Text();
+    EXPECT_FALSE(std::filesystem::exists(NativePath(p.m_strDbPath)));
 }
 
 namespace {

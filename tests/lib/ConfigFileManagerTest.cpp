@@ -383,6 +383,65 @@ TEST(ConfigFileManager, ValuesRoundTrip) {
     EXPECT_EQ(raw, "\"quote \" less < greater > hash # backslash \\\"");
 }
 
+// A zero byte or a 1A byte ends the text on reading, so a value holding one must not reach the
+// file: it would silently cut off every node after it.
+TEST(ConfigFileManager, TextEndCharactersInValuesDoNotCutTheFile) {
+    struct Case {
+        std::u16string text;
+        std::u16string readBack;
+    };
+    const std::vector<Case> cases = {
+        {std::u16string(u"a\u001Ab"), u"ab"},
+        {std::u16string(u"a\0b", 3), u"ab"},
+        {std::u16string(u"\u001A\0\u001A", 3), u""},
+        {std::u16string(u"\u001B\u0019 kept"), u"\u001B\u0019 kept"},
+    };
+    TempDir dir;
+    const std::string path = dir.File("cut.ml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8String(CString(c.text)));
+        {
+            CConfigFileManager manager;
+            ASSERT_TRUE(manager.OpenForWrite(W(path)));
+            CConfigNode* first = manager.GetRootNode()->AddChildNode("project");
+            CStringArray keywords;
+            keywords.Add(CString(c.text));
+            first->WriteStringArray("keywords", keywords);
+            first->WriteString("name", CString(c.text));
+            first->WriteStringUtf8("note", ToUtf8String(CString(c.text)));
+            first->WriteStringList("list", {ToUtf8String(CString(c.text))});
+            first->WriteCloseTag();
+            CConfigNode* second = manager.GetRootNode()->AddChildNode("project");
+            second->WriteInt("id", 2);
+            second->WriteCloseTag();
+            manager.Close();
+        }
+        CConfigFileManager manager;
+        ASSERT_TRUE(manager.Load(W(path)));
+        const CConfigNode* first = manager.GetRootNode()->GetChildNode("project");
+        ASSERT_NE(first, nullptr);
+        CStringArray keywords;
+        EXPECT_TRUE(first->GetStringArray("keywords", keywords));
+        ASSERT_EQ(keywords.GetSize(), 1);
+        EXPECT_EQ(keywords[0].str(), c.readBack);
+        CString name;
+        EXPECT_TRUE(first->GetString("name", name));
+        EXPECT_EQ(name.str(), c.readBack);
+        std::string note;
+        EXPECT_TRUE(first->GetStringUtf8("note", note));
+        EXPECT_EQ(note, ToUtf8String(CString(c.readBack)));
+        CStringArray list;
+        EXPECT_TRUE(first->GetStringArray("list", list));
+        ASSERT_EQ(list.GetSize(), 1);
+        EXPECT_EQ(list[0].str(), c.readBack);
+        const CConfigNode* second = manager.GetRootNode()->GetChildNode("project", first);
+        ASSERT_NE(second, nullptr);
+        int id = 0;
+        EXPECT_TRUE(second->GetInt("id", id));
+        EXPECT_EQ(id, 2);
+    }
+}
+
 TEST(ConfigFileManager, LoadsByteOrderMarkCrLfAndStopsAtEndOfTextByte) {
     CConfigFileManager manager;
     ASSERT_TRUE(manager.Load(W(Fixture("bom-crlf-eof-marker.ml"))));

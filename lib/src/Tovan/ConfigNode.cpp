@@ -87,17 +87,21 @@ T ParseSaturating(std::string_view text, bool& digits) {
 
 template <class Char>
 void AppendEscaped(std::basic_string<Char>& out, std::basic_string_view<Char> text) {
-    static constexpr Char kSpecial[] = {'\n', '\r', '"', '<', '>', '#', '\\'};
+    static constexpr Char kSpecial[] = {'\n', '\r', '"', '<', '>', '#', '\\', '\0', '\x1A'};
     const std::basic_string_view<Char> special(kSpecial, std::size(kSpecial));
     size_t from = 0;
     // Copies the plain runs in one piece: keyword lists hold a million items.
     for (size_t at = text.find_first_of(special); at != std::basic_string_view<Char>::npos;
          at = text.find_first_of(special, from)) {
         out.append(text.substr(from, at - from));
+        from = at + 1;
         const Char c = text[at];
+        // A zero or 1A byte ends the text when the file is read back, cutting off everything
+        // after it; no escape protects them, so they are left out.
+        if (c == '\0' || c == '\x1A')
+            continue;
         out += static_cast<Char>('\\');
         out += c == '\n' ? static_cast<Char>('n') : c == '\r' ? static_cast<Char>('r') : c;
-        from = at + 1;
     }
     out.append(text.substr(from));
 }

@@ -101,8 +101,10 @@ CString CQLProject::GetDomainParam() const {
     return d < 0 ? CString() : g_pDataManager->m_arrGoogleDomains[d].m_strDomain;
 }
 
-CString CQLProject::GetKeywordStatPath() const { return PathJoin(m_strDbPath, u"ostat.dat"); }
-CString CQLProject::GetPrjStatPath() const { return PathJoin(m_strDbPath, u"prjstat.dat"); }
+// Without a folder (its creation failed) a project has no files: the names alone would point
+// into whatever folder the program was started from.
+CString CQLProject::GetKeywordStatPath() const { return m_strDbPath.IsEmpty() ? CString() : PathJoin(m_strDbPath, u"ostat.dat"); }
+CString CQLProject::GetPrjStatPath() const { return m_strDbPath.IsEmpty() ? CString() : PathJoin(m_strDbPath, u"prjstat.dat"); }
 
 bool CQLProject::DeleteFiles() {
     RecoverStatFilePair(GetKeywordStatPath(), GetPrjStatPath());

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/Log.h"
@@ -245,4 +247,21 @@ TEST_F(QLProjectTest, PrepareForAnalysisReusesFreshResultsAtTheSameLocation) {
             EXPECT_EQ(subject.m_KeywordStat.m_mapKeywords.GetCount(), 0);
         }
     }
+}
+
+TEST_F(QLProjectTest, AProjectWithoutAFolderTouchesNoFileOfTheWorkingFolder) {
+    const std::string cwd = m_dir.File("cwd");
+    ASSERT_EQ(::mkdir(cwd.c_str(), 0700), 0);
+    WriteFileBytes(cwd + "/ostat.dat", "someone else's");
+    WriteFileBytes(cwd + "/prjstat.dat", "someone else's");
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    CQLProject p;
+    EXPECT_FALSE(p.SaveProjectStats());
+    EXPECT_FALSE(p.LoadProjectStats());
+    EXPECT_FALSE(p.DeleteFiles());
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_EQ(ReadFileBytes(cwd + "/ostat.dat"), "someone else's");
+    EXPECT_EQ(ReadFileBytes(cwd + "/prjstat.dat"), "someone else's");
 }

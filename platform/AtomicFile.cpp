@@ -36,6 +36,10 @@ CAtomicFile::~CAtomicFile() {
 bool CAtomicFile::Open(const CString& path, mode_t mode) {
     Abandon();
     m_path = NativePath(path);
+    if (m_path.empty()) {
+        m_errno = ENOENT;
+        return false;
+    }
     m_failed = false;
     m_finished = false;
     m_errno = 0;

@@ -262,6 +262,10 @@ TEST_F(QLProjectTest, AProjectWithoutAFolderTouchesNoFileOfTheWorkingFolder) {
     EXPECT_FALSE(p.LoadProjectStats());
     EXPECT_FALSE(p.DeleteFiles());
     ASSERT_EQ(::chdir(old), 0);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(cwd))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
     EXPECT_EQ(ReadFileBytes(cwd + "/ostat.dat"), "someone else's");
     EXPECT_EQ(ReadFileBytes(cwd + "/prjstat.dat"), "someone else's");
 }

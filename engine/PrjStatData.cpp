@@ -382,6 +382,9 @@ bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& 
 
 bool CStatFilePair::WriteKeywordStat(CKeywordStatData& stat, const CString& ostatPath, CPrjStatData& prj) {
     m_bOstatWritten = false;
+    // A summary written before this ostat.dat holds the offsets of the one it replaces.
+    m_bPrjstatWritten = false;
+    m_prjstat.Abandon();
     m_strOstatPath = ostatPath;
     prj.Clear();
     if (!m_ostat.Open(PendingName(ostatPath)))

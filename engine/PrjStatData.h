@@ -92,7 +92,8 @@ bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& 
 // go through fixed ".next" names that RecoverStatFilePair completes or discards after a crash.
 class CStatFilePair {
 public:
-    // ostat.dat's content; refills prj's maps as SaveKeywordStatFile does.
+    // ostat.dat's content; refills prj's maps as SaveKeywordStatFile does. A summary written
+    // before it no longer matches, so it must be written again before Commit.
     bool WriteKeywordStat(CKeywordStatData& stat, const CString& ostatPath, CPrjStatData& prj);
     bool WritePrjStat(const CPrjStatData& prj, const CString& prjstatPath);
     // Puts both in place when both were written; otherwise leaves the old pair as it was.

@@ -117,6 +117,38 @@ TEST(StatFilePair, NothingChangesUnlessBothFilesWereWritten) {
     EXPECT_EQ(names.size(), 2u) << "temporary files left behind";
 }
 
+TEST(StatFilePair, ASummaryWrittenBeforeItsOstatIsNeverCommittedWithIt) {
+    // Offsets of a summary point into the ostat.dat written before it; a later rewrite of
+    // ostat.dat makes that summary stale, so the pair must not commit until it is written again.
+    TempDir dir;
+    CKeywordStatData stat;
+    FillGeneration(stat, 1);
+    ASSERT_TRUE(SavePair(stat, dir, 1));
+    const std::string oldOstat = ReadFileBytes(dir.File("ostat.dat"));
+    const std::string oldPrjstat = ReadFileBytes(dir.File("prjstat.dat"));
+
+    CStatFilePair pair;
+    CPrjStatData prj;
+    FillGeneration(stat, 2);
+    ASSERT_TRUE(pair.WriteKeywordStat(stat, dir.WFile("ostat.dat"), prj));
+    ASSERT_TRUE(pair.WritePrjStat(prj, dir.WFile("prjstat.dat")));
+    FillGeneration(stat, 3);
+    ASSERT_TRUE(pair.WriteKeywordStat(stat, dir.WFile("ostat.dat"), prj));
+    EXPECT_FALSE(pair.Commit());
+    EXPECT_TRUE(ReadFileBytes(dir.File("ostat.dat")) == oldOstat) << "ostat.dat replaced";
+    EXPECT_TRUE(ReadFileBytes(dir.File("prjstat.dat")) == oldPrjstat) << "prjstat.dat replaced";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 2u) << "temporary files left behind";
+
+    ASSERT_TRUE(pair.WriteKeywordStat(stat, dir.WFile("ostat.dat"), prj));
+    prj.m_tLastUpdate = 3;
+    ASSERT_TRUE(pair.WritePrjStat(prj, dir.WFile("prjstat.dat")));
+    ASSERT_TRUE(pair.Commit());
+    EXPECT_TRUE(PairIsConsistent(dir));
+}
+
 TEST(StatFilePair, RecoveryFinishesACommittedPairAndDropsAnUncommittedOne) {
     struct Case {
         const char* name;

@@ -35,7 +35,7 @@ void FillSmallProject(CKeywordStatData& stat) {
     stat.m_strInfo5 = u"e";
     CKeywordResultData& k = stat.m_mapKeywords[u"shoes"];
     k.m_nTotalResults = 1000;
-    k.m_nMetricA = 1;
+    k.m_nMetricA = 7;
     k.m_fMetricB = 2.5f;
     k.m_fMetricC = 0.5f;
     k.m_nMetricD = 3;
@@ -208,6 +208,7 @@ TEST(PrjStatData, FixturesLoadIntoTheFieldsTheyWereWrittenFrom) {
     EXPECT_EQ(ks.m_nOffset, 50);
     EXPECT_EQ(ks.m_nTotalResults, 1000);
     EXPECT_EQ(ks.m_nAdCount, 1);
+    EXPECT_EQ(ks.m_nMetricA, 7);
     EXPECT_EQ(ks.m_fMetricB, 2.5f);
     EXPECT_EQ(ks.m_nMetricE, 4);
     EXPECT_EQ(ks.m_fMetricG, 8.0f);

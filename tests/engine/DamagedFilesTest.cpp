@@ -112,3 +112,19 @@ TEST_F(DamagedFilesTest, DamagedConfigFilesFailCleanly) {
         ::remove((path + ".bad").c_str());
     }
 }
+
+TEST_F(DamagedFilesTest, DamagedRegionDataFailsCleanly) {
+    // The start of the shipped file holds every kind of record: countries, regions and cities.
+    const std::string shipped = ReadFileBytes(std::string(VARNOLT_SOURCE_DIR) + "/data/regiondata.bin");
+    ASSERT_GT(shipped.size(), 65536u);
+    const std::string head = shipped.substr(0, 65536);
+    std::mt19937 rng(13);
+    for (int round = 0; round < 500; ++round) {
+        const std::string bytes = Mutate(head, rng);
+        CArray<CCountrySelOptionData> countries;
+        CArray<CSelOptionData> languages;
+        CArray<CGoogleDomainItem> domains;
+        LoadRegionDataFromBytes(countries, languages, domains, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                bytes.size());
+    }
+}

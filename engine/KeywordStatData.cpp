@@ -1,6 +1,7 @@
 #include "engine/KeywordStatData.h"
 
 #include "engine/SearchDepth.h"
+#include "engine/StatArchive.h"
 
 void CKeywordResultData::MergeSearchResults(const CArray<CSearchResultItem>& arrResults, int32_t nResultsPerPage,
                                             int32_t nPage) {
@@ -37,13 +38,7 @@ void CKeywordResultData::MergeAds(const CArray<CAdwordItem>& arrAds, int32_t nPa
 
 void CKeywordResultData::Store(CArchiveWriter& ar) const {
     ar.WriteI64(m_nTotalResults);
-    ar.WriteI32(m_nMetricA);
-    ar.WriteFloat(m_fMetricB);
-    ar.WriteFloat(m_fMetricC);
-    ar.WriteI32(m_nMetricD);
-    ar.WriteI32(m_nMetricE);
-    ar.WriteFloat(m_fMetricF);
-    ar.WriteFloat(m_fMetricG);
+    StoreMetrics(ar, *this);
     ar.WriteU32(static_cast<uint32_t>(m_arrAds.GetSize()));
     for (const CAdwordItem& ad : m_arrAds)
         ad.Store(ar);
@@ -53,9 +48,7 @@ void CKeywordResultData::Store(CArchiveWriter& ar) const {
 }
 
 bool CKeywordResultData::Load(CArchiveReader& ar) {
-    if (!(ar.ReadI64(m_nTotalResults) && ar.ReadI32(m_nMetricA) && ar.ReadFloat(m_fMetricB) &&
-          ar.ReadFloat(m_fMetricC) && ar.ReadI32(m_nMetricD) && ar.ReadI32(m_nMetricE) && ar.ReadFloat(m_fMetricF) &&
-          ar.ReadFloat(m_fMetricG)))
+    if (!ar.ReadI64(m_nTotalResults) || !LoadMetrics(ar, *this))
         return false;
     uint32_t count = 0;
     // Counts are checked against the bytes left before any array is sized from them.

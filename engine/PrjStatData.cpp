@@ -273,19 +273,11 @@ void CPrjKeywordData::Store(CArchiveWriter& ar) const {
     ar.WriteI64(m_nOffset);
     ar.WriteI64(m_nTotalResults);
     ar.WriteI32(m_nAdCount);
-    ar.WriteI32(m_nMetricA);
-    ar.WriteFloat(m_fMetricB);
-    ar.WriteFloat(m_fMetricC);
-    ar.WriteI32(m_nMetricD);
-    ar.WriteI32(m_nMetricE);
-    ar.WriteFloat(m_fMetricF);
-    ar.WriteFloat(m_fMetricG);
+    StoreMetrics(ar, *this);
 }
 
 bool CPrjKeywordData::Load(CArchiveReader& ar) {
-    return ar.ReadI64(m_nOffset) && ar.ReadI64(m_nTotalResults) && ar.ReadI32(m_nAdCount) && ar.ReadI32(m_nMetricA) &&
-           ar.ReadFloat(m_fMetricB) && ar.ReadFloat(m_fMetricC) && ar.ReadI32(m_nMetricD) && ar.ReadI32(m_nMetricE) &&
-           ar.ReadFloat(m_fMetricF) && ar.ReadFloat(m_fMetricG);
+    return ar.ReadI64(m_nOffset) && ar.ReadI64(m_nTotalResults) && ar.ReadI32(m_nAdCount) && LoadMetrics(ar, *this);
 }
 
 void CPrjDomainData::Store(CArchiveWriter& ar) const {

@@ -255,32 +255,28 @@ void CQuillaryDataManager::ClearLoadedDetails() {
     m_nDetailProject = -1;
 }
 
-bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {
+template <class RECORD, class READER>
+bool CQuillaryDataManager::LoadDetail(int index, int64_t offset, RECORD& slot, READER read) {
     if (index < 0 || index >= m_arrProjects.GetSize()) {
         VARNOLT_LOG_ERROR("project index out of range");
         return false;
     }
     ClearLoadedDetails();
-    if (!ReadKeywordRecordAt(m_arrProjects[index].GetKeywordStatPath(), offset, m_KeywordDetail)) {
-        m_KeywordDetail = CKeywordResultData();
+    // A record that fails half-way leaves nothing behind in its slot.
+    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, slot)) {
+        slot = RECORD();
         return false;
     }
     m_nDetailProject = index;
     return true;
 }
 
+bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {
+    return LoadDetail(index, offset, m_KeywordDetail, ReadKeywordRecordAt);
+}
+
 bool CQuillaryDataManager::LoadDomainDetail(int index, int64_t offset) {
-    if (index < 0 || index >= m_arrProjects.GetSize()) {
-        VARNOLT_LOG_ERROR("project index out of range");
-        return false;
-    }
-    ClearLoadedDetails();
-    if (!ReadDomainRecordAt(m_arrProjects[index].GetKeywordStatPath(), offset, m_DomainDetail)) {
-        m_DomainDetail = CDomainResultData();
-        return false;
-    }
-    m_nDetailProject = index;
-    return true;
+    return LoadDetail(index, offset, m_DomainDetail, ReadDomainRecordAt);
 }
 
 int GetSearchDepth() { return CQuillaryDataManager::GetInstance().m_Options.m_nSearchDepth; }

@@ -79,6 +79,8 @@ public:
 
 private:
     CQuillaryDataManager() = default;
+    template <class RECORD, class READER>
+    bool LoadDetail(int index, int64_t offset, RECORD& slot, READER read);
 };
 
 extern CQuillaryDataManager* g_pDataManager;

@@ -7,6 +7,25 @@
 #include "lib/src/Tovan/StringMap.h"
 #include "platform/Archive.h"
 
+// The seven per-keyword metrics, in the order both the keyword record and its summary hold them.
+template <class RECORD>
+void StoreMetrics(CArchiveWriter& ar, const RECORD& r) {
+    ar.WriteI32(r.m_nMetricA);
+    ar.WriteFloat(r.m_fMetricB);
+    ar.WriteFloat(r.m_fMetricC);
+    ar.WriteI32(r.m_nMetricD);
+    ar.WriteI32(r.m_nMetricE);
+    ar.WriteFloat(r.m_fMetricF);
+    ar.WriteFloat(r.m_fMetricG);
+}
+
+template <class RECORD>
+bool LoadMetrics(CArchiveReader& ar, RECORD& r) {
+    return ar.ReadI32(r.m_nMetricA) && ar.ReadFloat(r.m_fMetricB) && ar.ReadFloat(r.m_fMetricC) &&
+           ar.ReadI32(r.m_nMetricD) && ar.ReadI32(r.m_nMetricE) && ar.ReadFloat(r.m_fMetricF) &&
+           ar.ReadFloat(r.m_fMetricG);
+}
+
 template <class VALUE, class ARG>
 void StoreMapEntries(CArchiveWriter& ar, const CStringMap<VALUE, ARG>& map) {
     ar.WriteU32(static_cast<uint32_t>(map.GetCount()));

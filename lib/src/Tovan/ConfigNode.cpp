@@ -341,7 +341,7 @@ CConfigNode* CConfigNode::AddParsedChild(std::string name) {
     uint64_t cost = sizeof(CConfigNode) + kBlockOverhead + HeapCost(name);
     if (it == m_mapChildIndex.end())
         // The child list and the chain ends: old and new blocks together while they grow.
-        cost += IndexEntryCost(name) + HeapCost(name) + 6 * sizeof(CConfigNode*);
+        cost += IndexEntryCost(name) + 6 * sizeof(CConfigNode*);
     if (m_arrChildren.empty())
         cost += kFirstIndexCost + 2 * kFirstSlotCost;
     if (m_pOwner && !m_pOwner->ChargeLoad(cost))

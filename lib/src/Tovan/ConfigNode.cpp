@@ -139,6 +139,27 @@ std::basic_string<Char> UnescapeText(std::basic_string_view<Char> text, bool& br
     return out;
 }
 
+// What a parsed node or value costs, as the load books it: the objects themselves, the heap's
+// header of each block, the spare room of the vectors and hash maps that grow by doubling, and
+// the index entry of a name or key seen for the first time.
+constexpr uint64_t kBlockOverhead = 16;
+
+uint64_t HeapCost(const std::string& text) {
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 + kBlockOverhead : 0;
+}
+
+uint64_t IndexEntryCost(const std::string& key) {
+    // The hash node (link, key, index, cached hash) and the bucket slots, old and new ones
+    // together while the table grows.
+    return sizeof(void*) + sizeof(std::string) + sizeof(size_t) + sizeof(size_t) + kBlockOverhead +
+           3 * sizeof(void*) + HeapCost(key);
+}
+
+// The first entry of a hash map brings its first bucket table (13 slots), the first entry of a
+// vector its first block.
+constexpr uint64_t kFirstIndexCost = 13 * sizeof(void*) + kBlockOverhead;
+constexpr uint64_t kFirstSlotCost = 2 * sizeof(void*) + kBlockOverhead;
+
 template <class... A>
 void LogConfigError(std::string_view format, const A&... args) {
     if (IsErrorLogEnabled())
@@ -297,16 +318,37 @@ CConfigNode* CConfigNode::GetChildNode(std::string_view name, const CConfigNode*
     return previous ? previous->m_pNext : m_arrChildren[it->second];
 }
 
-void CConfigNode::AddValue(std::string key, std::string value) {
-    m_mapValueIndex[key] = m_arrValues.size();
+bool CConfigNode::AddValue(std::string key, std::string value) {
+    auto it = m_mapValueIndex.find(key);
+    // A vector that doubles holds up to twice its entries, three times while it moves.
+    uint64_t cost = 3 * sizeof(m_arrValues[0]) + HeapCost(key) + HeapCost(value);
+    if (it == m_mapValueIndex.end())
+        cost += IndexEntryCost(key);
+    if (m_arrValues.empty())
+        cost += kFirstIndexCost;
+    if (m_pOwner && !m_pOwner->ChargeLoad(cost))
+        return false;
+    if (it == m_mapValueIndex.end())
+        m_mapValueIndex.emplace(key, m_arrValues.size());
+    else
+        it->second = m_arrValues.size();
     m_arrValues.emplace_back(std::move(key), std::move(value));
+    return true;
 }
 
 CConfigNode* CConfigNode::AddParsedChild(std::string name) {
+    auto it = m_mapChildIndex.find(name);
+    uint64_t cost = sizeof(CConfigNode) + kBlockOverhead + HeapCost(name);
+    if (it == m_mapChildIndex.end())
+        // The child list and the chain ends: old and new blocks together while they grow.
+        cost += IndexEntryCost(name) + 6 * sizeof(CConfigNode*);
+    if (m_arrChildren.empty())
+        cost += kFirstIndexCost + 2 * kFirstSlotCost;
+    if (m_pOwner && !m_pOwner->ChargeLoad(cost))
+        return nullptr;
     auto child = new CConfigNode(m_pOwner);
     child->m_nDepth = m_nDepth + 1;
     child->m_strName = name;
-    auto it = m_mapChildIndex.find(name);
     if (it == m_mapChildIndex.end()) {
         m_mapChildIndex.emplace(std::move(name), m_arrChildren.size());
         m_arrChildren.push_back(child);
@@ -373,8 +415,13 @@ bool CConfigNode::ParseNode(const char*& p) {
             std::string name(TrimSpaces(std::string_view(p + 1, static_cast<size_t>(end - (p + 1)))));
             LowerAscii(name);
             p = end + 1;
-            if (!AddParsedChild(std::move(name))->ParseNode(p))
+            CConfigNode* child = AddParsedChild(std::move(name));
+            if (!child)
                 return false;
+            if (!child->ParseNode(p)) {
+                owner.ReportParseError(FormatStringA("failed in parsing node %s", child->m_strName), false);
+                return false;
+            }
         } else if (owner.m_bStrict) {
             const char* keyStart = p;
             while (IsKeyChar(*p))
@@ -404,12 +451,14 @@ bool CConfigNode::ParseNode(const char*& p) {
             } else if (*p == '\r') {
                 ++p;
             }
-            AddValue(std::move(key), std::string(TrimSpaces(value)));
+            if (!AddValue(std::move(key), std::string(TrimSpaces(value))))
+                return false;
         } else {
             const char* textStart = p;
             while (*p != '\0' && *p != '<' && *p != '\n' && *p != '\r')
                 p = SkipEscaped(p);
-            AddValue(std::string(), std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart)))));
+            if (!AddValue(std::string(), std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart))))))
+                return false;
         }
     }
     return true;

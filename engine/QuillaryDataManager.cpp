@@ -48,6 +48,17 @@ bool EntryPresent(const CString& path) {
 
 bool SameFile(const CString& a, const CString& b) { return !a.IsEmpty() && NativePath(a) == NativePath(b); }
 
+// The data folder a config.ml belongs to, as the key of its secret-store entry: resolved, so
+// one folder spelled two ways has one entry.
+CString SecretFolderOf(const CString& configPath) {
+    CString folder, name;
+    SplitPath(configPath, folder, name);
+    if (folder.IsEmpty())
+        return CString();
+    const CString resolved = ResolvePath(folder);
+    return resolved.IsEmpty() ? folder : resolved;
+}
+
 // Why there is no config.ml path: the data folder and the error that kept it from being made.
 CString NoDataFolderProblem() {
     CString problem;
@@ -92,6 +103,7 @@ bool CQuillaryDataManager::LoadConfigFile(const CString& path) {
     bool ok = false;
     CString problem;
     try {
+        m_Options.m_Proxy.m_strSecretFolder = SecretFolderOf(path);
         CConfigFileManager file;
         if (!file.Load(path)) {
             VARNOLT_LOG_ERROR("failed in loading config.ml");
@@ -181,6 +193,7 @@ bool CQuillaryDataManager::SaveConfigFile(const CString& path) {
         return false;
     }
     try {
+        m_Options.m_Proxy.m_strSecretFolder = SecretFolderOf(path);
         CConfigFileManager file;
         if (!file.OpenForWrite(path, 0600)) {
             VARNOLT_LOG_ERROR("failed in creating config.ml");

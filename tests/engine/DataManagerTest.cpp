@@ -307,6 +307,116 @@ TEST_F(DataManagerTest, PasswordGoesToTheSecretStoreWhenOneRuns) {
     }
 }
 
+TEST_F(DataManagerTest, EachDataFolderKeepsItsOwnProxyPassword) {
+    m_store.SetAvailable(true);
+    const struct {
+        std::string folder;
+        const char16_t* password;
+    } folders[] = {{m_dir.File("a"), u"alice's"}, {m_dir.File("b"), u"bob's"}};
+    for (const auto& f : folders) {
+        ASSERT_EQ(::mkdir(f.folder.c_str(), 0700), 0);
+        m_dm.m_Options.m_Proxy.m_strUser = u"user";
+        m_dm.m_Options.m_Proxy.m_strPassword = f.password;
+        ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(f.folder + "/config.ml")));
+    }
+    EXPECT_EQ(m_store.GetCount(), 2);
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(f.folder + "/config.ml")));
+        EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, f.password);
+        EXPECT_EQ(ReadFileBytes(f.folder + "/config.ml").find("password=\"\" ") != std::string::npos, true);
+    }
+    // Clearing one folder's password leaves the other's.
+    m_dm.m_Options.m_Proxy.m_strPassword.Empty();
+    ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(folders[1].folder + "/config.ml")));
+    EXPECT_EQ(m_store.GetCount(), 1);
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(folders[0].folder + "/config.ml")));
+    EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, u"alice's");
+}
+
+TEST_F(DataManagerTest, TheStoreIsAskedOnlyWhenThereIsAProxyPasswordToKeep) {
+    m_store.SetAvailable(true);
+    const CString path = m_dir.WFile("config.ml");
+    struct Case {
+        const char* name;
+        const char16_t* server;
+        const char16_t* user;
+        const char16_t* password;
+        int saveCalls; // a save of these settings
+        int loadCalls; // the load of the file that save wrote
+    };
+    const Case cases[] = {
+        {"no proxy", u"", u"", u"", 0, 0},
+        {"a proxy without a password", u"proxy.local:3128", u"", u"", 0, 2},
+        {"a password without a proxy stays in the file", u"", u"", u"pw", 0, 0},
+        {"a proxy password", u"proxy.local:3128", u"alice", u"pw", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        m_dm.m_Options.m_Proxy.m_strServer = c.server;
+        m_dm.m_Options.m_Proxy.m_strUser = c.user;
+        m_dm.m_Options.m_Proxy.m_strPassword = c.password;
+        m_store.ResetCalls();
+        ASSERT_TRUE(m_dm.SaveConfigFile(path));
+        EXPECT_EQ(m_store.GetCalls().Total(), c.saveCalls); // the availability test counts too
+        m_store.ResetCalls();
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        ASSERT_TRUE(m_dm.LoadConfigFile(path));
+        EXPECT_EQ(m_store.GetCalls().Total(), c.loadCalls);
+        EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, c.password);
+        EXPECT_EQ(ReadFileBytes(NativePath(path)).find("pw"), std::string::npos);
+    }
+    // The last case's password is held until the user clears it.
+    EXPECT_EQ(m_store.GetCount(), 1);
+    m_dm.m_Options.m_Proxy.m_strPassword.Empty();
+    ASSERT_TRUE(m_dm.SaveConfigFile(path));
+    EXPECT_EQ(m_store.GetCount(), 0);
+}
+
+TEST_F(DataManagerTest, WithoutAnInstalledStoreNoSecretStoreIsUsed) {
+    // What every test and benchmark gets unless it installs the in-memory store: never the
+    // desktop store of whoever runs them.
+    SetProxySecretStore(nullptr);
+    EXPECT_EQ(GetProxySecretStore(), nullptr);
+    m_dm.m_Options.m_Proxy.m_strUser = u"alice";
+    m_dm.m_Options.m_Proxy.m_strPassword = u"s3cret";
+    const std::string path = m_dir.File("config.ml");
+    ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(path)));
+    EXPECT_EQ(ReadFileBytes(path).find("password=\"\" "), std::string::npos);
+    m_dm.m_Options.m_Proxy = CProxyConfig();
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, u"s3cret");
+}
+
+namespace {
+
+// A store whose lookup fails with something that is not a standard exception.
+class CThrowingSecretStore final : public ISecretStore {
+public:
+    bool IsAvailable() override { return true; }
+    bool StoreSecret(const CSecretKey&, const CString&) override { return true; }
+    bool LookupSecret(const CSecretKey&, CString&) override { throw 42; }
+    bool ClearSecret(const CSecretKey&) override { return true; }
+};
+
+} // namespace
+
+TEST_F(DataManagerTest, ALoadThatThrowsAnythingFailsAndResetsToDefaults) {
+    std::string text = ReadFileBytes(kFixture);
+    text.replace(text.find("user=\"\" "), 8, "user=\"alice\" ");
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, text);
+    CThrowingSecretStore store;
+    SetProxySecretStore(&store);
+    m_dm.m_Options.m_nSearchDepth = 40;
+    EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 100);
+    EXPECT_EQ(m_dm.m_arrProjects.GetSize(), 0);
+    EXPECT_FALSE(m_dm.GetConfigFileProblem().IsEmpty());
+}
+
 TEST_F(DataManagerTest, ProxySettingsCarryCredentialsOnlyWithAUser) {
     CProxyConfig proxy;
     proxy.m_strServer = u"10.0.0.1:3128";

@@ -173,16 +173,17 @@ bool DeleteDataFolder(const CString& folder) {
     return true;
 }
 
+CString ResolvePath(const CString& path) {
+    if (path.IsEmpty())
+        return CString();
+    char* real = ::realpath(NativePath(path).c_str(), nullptr);
+    const CString resolved = real ? FromNativePath(real) : CString();
+    std::free(real);
+    return resolved;
+}
+
 bool IsInsideFolder(const CString& path, const CString& folder) {
-    if (path.IsEmpty() || folder.IsEmpty())
-        return false;
-    auto resolve = [](const CString& p) {
-        char* real = ::realpath(NativePath(p).c_str(), nullptr);
-        std::string out = real ? real : "";
-        std::free(real);
-        return out;
-    };
-    const std::string inner = resolve(path), outer = resolve(folder);
+    const std::string inner = NativePath(ResolvePath(path)), outer = NativePath(ResolvePath(folder));
     if (inner.empty() || outer.empty())
         return false;
     const size_t prefix = outer == "/" ? 0 : outer.size();

@@ -21,6 +21,9 @@ CString CreateUniqueFolder(const CString& parent, const CString& name);
 // Deletes the folder's files whose names end in "dat" (case-sensitive), then the folder when it
 // is empty. False only for an empty path or a folder that cannot be listed.
 bool DeleteDataFolder(const CString& folder);
+// The absolute path of an existing entry with symbolic links and ".." resolved (no final '/');
+// empty when it cannot be resolved.
+CString ResolvePath(const CString& path);
 // True when path names an existing entry strictly inside folder, with symbolic links and ".."
 // resolved in both; false when either cannot be resolved.
 bool IsInsideFolder(const CString& path, const CString& folder);

@@ -224,7 +224,9 @@ bool SyncFolder(const std::string& path) {
     return ::close(fd) == 0 && ok;
 }
 
-CString PendingName(const CString& path) { return path + u".next"; }
+// Empty for an empty path: a project without a folder has no pending files either, and ".next"
+// alone would name a file in the working folder.
+CString PendingName(const CString& path) { return path.IsEmpty() ? CString() : path + u".next"; }
 
 // Finishes the renames of a committed pair, or drops an uncommitted ostat.dat.next.
 bool RecoverPendingPair(const CString& ostatPath, const CString& prjstatPath) {

@@ -6,6 +6,7 @@
 
 #include "engine/PrjStatData.h"
 #include "support/CrashLoop.h"
+#include "support/ScopedCwd.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -210,6 +211,23 @@ TEST(StatFilePair, RecoveryRemovesStaleTemporaryFilesButNotOnesBeingWritten) {
     EXPECT_TRUE(Exists(writingNext.TempPath()));
     ASSERT_TRUE(writing.Write("new o") && writing.Close());
     EXPECT_EQ(ReadFileBytes(dir.File("ostat.dat")), "new o");
+}
+
+TEST(StatFilePair, APairWithoutAFolderWritesNothingIntoTheWorkingFolder) {
+    // A project whose folder could not be made has empty paths.
+    TempDir dir;
+    {
+        ScopedCwd inDir(dir.path());
+        CKeywordStatData stat;
+        FillGeneration(stat, 1);
+        CPrjStatData prj;
+        CStatFilePair pair;
+        EXPECT_FALSE(pair.WriteKeywordStat(stat, CString(), prj));
+        EXPECT_FALSE(pair.WritePrjStat(prj, CString()));
+        EXPECT_FALSE(pair.Commit());
+        EXPECT_TRUE(RecoverStatFilePair(CString(), CString()));
+    }
+    EXPECT_TRUE(FolderEntries(dir.path()).empty()) << ::testing::PrintToString(FolderEntries(dir.path()));
 }
 
 TEST(StatFilePair, ANewCommitFinishesAnInterruptedOneFirst) {

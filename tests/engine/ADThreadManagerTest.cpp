@@ -19,8 +19,8 @@ protected:
     }
     void TearDown() override {
         g_pDataManager->ResetToDefaults();
-        g_AnalyzeProgressDlg.DestroyWindow();
         g_AnalyzeProgressDlg.m_pDisabledWnd = nullptr;
+        g_AnalyzeProgressDlg.DestroyWindow();
         g_AnalyzeProgressDlg.m_bCancel = 0;
     }
 
@@ -181,6 +181,10 @@ TEST_F(ADThreadManagerTest, ProgressReachesTheWindowOnlyWhenChanged) {
     m_engine.RefreshProgressUI();
     EXPECT_EQ(g_AnalyzeProgressDlg.GetBarPos(), 3);
     EXPECT_EQ(g_AnalyzeProgressDlg.m_strStatus, u"Start searching");
+
+    g_AnalyzeProgressDlg.DestroyWindow();
+    EXPECT_EQ(mainWindow.m_enables, (std::vector<bool>{false, true})) << "enabled again when the run ends";
+    g_AnalyzeProgressDlg.m_pDisabledWnd = nullptr;
 }
 
 } // namespace

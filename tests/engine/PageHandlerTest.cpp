@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -466,6 +468,69 @@ TEST_F(PageHandlerTest, CancelFlagStopsTheRunBeforeAnythingIsHandled) {
     CKeywordItem item;
     EXPECT_FALSE(m_engine.GetNextKeyword(item, &m_worker));
     EXPECT_EQ(m_engine.m_arrQueue.GetSize(), 2) << "the rest is discarded at the next reset";
+}
+
+TEST_F(PageHandlerTest, ConcurrentWorkersHandleEveryKeywordOnceAndStopWhenAllAreIdle) {
+    constexpr int kWorkers = 4;
+    constexpr int kKeywords = 40;
+    std::vector<CString> keywords;
+    for (int i = 0; i < kKeywords; ++i)
+        keywords.push_back(CString(Utf8ToUtf16("keyword " + std::to_string(i))));
+    const int p = AddProject(u"threads", {});
+    Project(p).m_arrQueuedKeywords.Copy(CStringArray());
+    for (const CString& k : keywords)
+        Project(p).m_arrQueuedKeywords.Add(k);
+    Project(p).m_nKeywordsLeft = kKeywords;
+    m_engine.AddProjectKeywords(Project(p).m_arrQueuedKeywords, p);
+    CStringArray hosts;
+    hosts.Add(u"10.0.0.1");
+    hosts.Add(u"10.0.0.2");
+    m_engine.SetServers(hosts);
+    // Page 1 asks for a second page, which is the last.
+    const CString page1 = Page().Header(1, 1000).Results(5, 1).Top(Sites("ad", 2)).WithNext().Html();
+    const CString page2 = Page().Header(6, 1000).Results(5, 6).Html();
+
+    for (int i = 0; i < kWorkers; ++i)
+        m_engine.m_arrThreads.push_back(std::make_unique<CFakeWorker>());
+    for (auto& w : m_engine.m_arrThreads)
+        w->m_nState = CADThread::StateWorking;
+    std::vector<std::thread> threads;
+    for (auto& w : m_engine.m_arrThreads) {
+        threads.emplace_back([&, worker = w.get()] {
+            while (!m_engine.m_bStop) {
+                CKeywordItem item;
+                if (!m_engine.GetNextKeyword(item, worker)) {
+                    worker->m_nState = CADThread::StateIdle;
+                    GetClock().Sleep(10);
+                    continue;
+                }
+                CGoogleServerData* server;
+                while (!(server = m_engine.PickServer()))
+                    GetClock().Sleep(10);
+                worker->m_strKeyword = item.m_strKeyword;
+                worker->m_nPage = item.m_nPage;
+                worker->m_nProjectIndex = item.m_nProjectIndex;
+                server->m_tLastUse = GetClock().GetTime();
+                m_engine.OnPageLoaded(BuildSearchUrl(*worker, server->m_strHost), item.m_nPage == 1 ? page1 : page2, worker);
+                server->m_bBusy = false;
+                worker->m_nState = CADThread::StateIdle;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+
+    EXPECT_EQ(m_engine.m_nDone, kKeywords);
+    EXPECT_EQ(Project(p).m_nKeywordsLeft, 0);
+    EXPECT_EQ(m_engine.m_nProgressPos, kKeywords + 1);
+    CKeywordStatData stored;
+    ASSERT_TRUE(LoadKeywordStatFile(stored, Project(p).GetKeywordStatPath()));
+    EXPECT_EQ(stored.m_mapKeywords.GetCount(), kKeywords);
+    for (const CString& k : keywords) {
+        CKeywordResultData data;
+        ASSERT_TRUE(stored.m_mapKeywords.Lookup(k, data));
+        EXPECT_EQ(data.m_arrResults.GetSize(), 10) << "both pages, once each";
+    }
 }
 
 TEST_F(PageHandlerTest, WorkerUrlIsTheSearchOfItsItemInItsProject) {

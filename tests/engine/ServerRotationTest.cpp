@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "engine/ADThreadManager.h"
 #include "engine/QuillaryDataManager.h"
@@ -88,6 +89,31 @@ TEST_F(ServerRotationTest, DelayIsDrawnAnewFromTheRangeAtEveryCall) {
     const int at49 = HandOuts(49, kDraws);
     EXPECT_GT(at49, kDraws * 4 / 10);
     EXPECT_LT(at49, kDraws * 6 / 10);
+}
+
+TEST_F(ServerRotationTest, ResetSeedsTheDelaysFromTheTickCount) {
+    SetDelay(0, 32768); // the delay is the drawn number itself
+    // Which of 64 calls hand out a server idle for half the range.
+    auto pattern = [&](CADThreadManager& engine, uint32_t tick) {
+        m_clock.SetTickCount(tick);
+        engine.ResetAnalysis();
+        CStringArray hosts;
+        hosts.Add(u"10.0.0.1");
+        engine.SetServers(hosts);
+        std::string given;
+        for (int i = 0; i < 64; ++i) {
+            engine.m_arrServers[0].m_tLastUse = kNow - 16384;
+            CGoogleServerData* s = engine.PickServer();
+            given += s ? '1' : '0';
+            if (s)
+                s->m_bBusy = false;
+        }
+        return given;
+    };
+    CADThreadManager other;
+    const std::string first = pattern(m_engine, 12345);
+    EXPECT_EQ(pattern(other, 12345), first) << "same tick, same delays";
+    EXPECT_NE(pattern(other, 12346), first);
 }
 
 TEST_F(ServerRotationTest, DelaySettingsTable) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <thread>
 #include <string>
 #include <utility>
@@ -20,6 +20,7 @@
 #include "lib/src/Tovan/FolderUtil.h"
 #include "platform/Clock.h"
 #include "platform/Utf.h"
+#include "support/StopNotifyRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -74,6 +75,13 @@ struct Page {
         return CString(Utf8ToUtf16(h));
     }
 };
+
+std::vector<CString> ManyKeywords(int count) {
+    std::vector<CString> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(CString(Utf8ToUtf16("keyword " + std::to_string(i))));
+    return out;
+}
 
 std::vector<std::string> Sites(const std::string& prefix, int count) {
     std::vector<std::string> out;
@@ -148,11 +156,13 @@ protected:
     }
     void TearDown() override {
         g_pDataManager->ResetToDefaults();
+        g_AnalyzeProgressDlg.m_pDisabledWnd = nullptr;
+        g_AnalyzeProgressDlg.DestroyWindow();
         g_AnalyzeProgressDlg.m_bCancel = 0;
     }
 
     // A project in a folder of its own, prepared for a run of all its keywords.
-    int AddProject(const char16_t* name, std::initializer_list<const char16_t*> keywords) {
+    int AddProject(const char16_t* name, const std::vector<CString>& keywords) {
         CQLProject project;
         project.m_strName = name;
         project.m_strDbPath = m_dir.WPath() + u"/" + name;
@@ -160,7 +170,7 @@ protected:
         project.m_strCountry = u"de";
         project.m_strGoogleDomain = u"google.de";
         project.m_strLanguage = u"de";
-        for (const char16_t* k : keywords)
+        for (const CString& k : keywords)
             project.m_arrKeywords.Add(k);
         const int index = g_pDataManager->m_arrProjects.Add(project);
         CQLProject& added = Project(index);
@@ -172,6 +182,69 @@ protected:
     static CQLProject& Project(int index) { return g_pDataManager->m_arrProjects[index]; }
     std::string FileOf(int index, const char* name) const {
         return NativePath(Project(index).m_strDbPath) + "/" + name;
+    }
+
+    // The workers' loop on threads of their own, without a network: page 1 of every keyword
+    // asks for page 2, which is its last. `afterItem` runs on a worker after each page it
+    // handled, with its count so far. This thread plays the user-interface thread's wait loop:
+    // it refreshes the progress, runs `uiTick` and passes a Cancel notification on as the main
+    // window does, until every worker has ended.
+    void RunThreads(int workers, std::function<void(int)> afterItem, std::function<void()> uiTick) {
+        const CString page1 = Page().Header(1, 1000).Results(5, 1).Top(Sites("ad", 2)).WithNext().Html();
+        const CString page2 = Page().Header(6, 1000).Results(5, 6).Html();
+        CStringArray hosts;
+        hosts.Add(u"10.0.0.1");
+        hosts.Add(u"10.0.0.2");
+        m_engine.SetServers(hosts);
+        m_engine.ShowProgressDialog(&m_mainWindow);
+        for (int i = 0; i < workers; ++i) {
+            m_engine.m_arrThreads.push_back(std::make_unique<CFakeWorker>());
+            m_engine.m_arrThreads.back()->m_nState = CADThread::StateWorking;
+        }
+        std::atomic<int> running{workers};
+        std::vector<std::thread> threads;
+        for (auto& w : m_engine.m_arrThreads) {
+            threads.emplace_back([&, worker = w.get()] {
+                int handled = 0;
+                while (!m_engine.m_bStop) {
+                    CKeywordItem item;
+                    if (!m_engine.GetNextKeyword(item, worker)) {
+                        worker->m_nState = CADThread::StateIdle;
+                        GetClock().Sleep(10);
+                        continue;
+                    }
+                    CGoogleServerData* server;
+                    while (!(server = m_engine.PickServer()) && !m_engine.m_bStop)
+                        GetClock().Sleep(10);
+                    if (!server)
+                        break;
+                    worker->m_strKeyword = item.m_strKeyword;
+                    worker->m_nPage = item.m_nPage;
+                    worker->m_nProjectIndex = item.m_nProjectIndex;
+                    server->m_tLastUse = GetClock().GetTime();
+                    m_engine.OnPageLoaded(BuildSearchUrl(*worker, server->m_strHost), item.m_nPage == 1 ? page1 : page2, worker);
+                    server->m_bBusy = false;
+                    worker->m_nState = CADThread::StateIdle;
+                    if (afterItem)
+                        afterItem(++handled);
+                }
+                worker->m_nState = CADThread::StateEnded;
+                --running;
+            });
+        }
+        size_t notified = 0;
+        while (running > 0) {
+            m_engine.RefreshProgressUI();
+            if (uiTick)
+                uiTick();
+            for (; notified < m_mainWindow.m_posted.size(); ++notified)
+                if (m_mainWindow.m_posted[notified].first == MFN_STOP_ANALYSIS)
+                    m_engine.RequestStop();
+            std::this_thread::yield();
+        }
+        for (std::thread& t : threads)
+            t.join();
+        m_engine.RefreshProgressUI();
     }
 
     // The worker's first step: the next queued search becomes its current one.
@@ -205,6 +278,7 @@ protected:
     CADThreadManager m_engine;
     CFakeWorker m_worker;
     CFakePrompt m_prompt;
+    CStopNotifyRecorder m_mainWindow;
     std::vector<std::pair<std::u16string, int>> m_taken;
 };
 
@@ -471,66 +545,51 @@ TEST_F(PageHandlerTest, CancelFlagStopsTheRunBeforeAnythingIsHandled) {
 }
 
 TEST_F(PageHandlerTest, ConcurrentWorkersHandleEveryKeywordOnceAndStopWhenAllAreIdle) {
-    constexpr int kWorkers = 4;
-    constexpr int kKeywords = 40;
-    std::vector<CString> keywords;
-    for (int i = 0; i < kKeywords; ++i)
-        keywords.push_back(CString(Utf8ToUtf16("keyword " + std::to_string(i))));
-    const int p = AddProject(u"threads", {});
-    Project(p).m_arrQueuedKeywords.Copy(CStringArray());
-    for (const CString& k : keywords)
-        Project(p).m_arrQueuedKeywords.Add(k);
-    Project(p).m_nKeywordsLeft = kKeywords;
-    m_engine.AddProjectKeywords(Project(p).m_arrQueuedKeywords, p);
-    CStringArray hosts;
-    hosts.Add(u"10.0.0.1");
-    hosts.Add(u"10.0.0.2");
-    m_engine.SetServers(hosts);
-    // Page 1 asks for a second page, which is the last.
-    const CString page1 = Page().Header(1, 1000).Results(5, 1).Top(Sites("ad", 2)).WithNext().Html();
-    const CString page2 = Page().Header(6, 1000).Results(5, 6).Html();
+    const std::vector<CString> keywords = ManyKeywords(40);
+    const int p = AddProject(u"threads", keywords);
+    RunThreads(4, nullptr, nullptr);
 
-    for (int i = 0; i < kWorkers; ++i)
-        m_engine.m_arrThreads.push_back(std::make_unique<CFakeWorker>());
-    for (auto& w : m_engine.m_arrThreads)
-        w->m_nState = CADThread::StateWorking;
-    std::vector<std::thread> threads;
-    for (auto& w : m_engine.m_arrThreads) {
-        threads.emplace_back([&, worker = w.get()] {
-            while (!m_engine.m_bStop) {
-                CKeywordItem item;
-                if (!m_engine.GetNextKeyword(item, worker)) {
-                    worker->m_nState = CADThread::StateIdle;
-                    GetClock().Sleep(10);
-                    continue;
-                }
-                CGoogleServerData* server;
-                while (!(server = m_engine.PickServer()))
-                    GetClock().Sleep(10);
-                worker->m_strKeyword = item.m_strKeyword;
-                worker->m_nPage = item.m_nPage;
-                worker->m_nProjectIndex = item.m_nProjectIndex;
-                server->m_tLastUse = GetClock().GetTime();
-                m_engine.OnPageLoaded(BuildSearchUrl(*worker, server->m_strHost), item.m_nPage == 1 ? page1 : page2, worker);
-                server->m_bBusy = false;
-                worker->m_nState = CADThread::StateIdle;
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
-
-    EXPECT_EQ(m_engine.m_nDone, kKeywords);
+    EXPECT_EQ(m_engine.m_nDone, 40);
     EXPECT_EQ(Project(p).m_nKeywordsLeft, 0);
-    EXPECT_EQ(m_engine.m_nProgressPos, kKeywords + 1);
+    EXPECT_EQ(g_AnalyzeProgressDlg.GetBarPos(), 41) << "the last progress reached the window";
     CKeywordStatData stored;
     ASSERT_TRUE(LoadKeywordStatFile(stored, Project(p).GetKeywordStatPath()));
-    EXPECT_EQ(stored.m_mapKeywords.GetCount(), kKeywords);
+    EXPECT_EQ(stored.m_mapKeywords.GetCount(), 40);
     for (const CString& k : keywords) {
         CKeywordResultData data;
         ASSERT_TRUE(stored.m_mapKeywords.Lookup(k, data));
         EXPECT_EQ(data.m_arrResults.GetSize(), 10) << "both pages, once each";
     }
+}
+
+TEST_F(PageHandlerTest, CancelDuringARunEndsEveryWorkerAndWritesNothingUnfinished) {
+    constexpr int kWorkers = 4;
+    const int p = AddProject(u"cancelled", ManyKeywords(40));
+    // Each worker handles two pages, then waits until the user has pressed Cancel.
+    std::atomic<int> waiting{0};
+    bool pressed = false;
+    RunThreads(
+        kWorkers,
+        [&](int handled) {
+            if (handled != 2)
+                return;
+            ++waiting;
+            while (!g_AnalyzeProgressDlg.m_bCancel)
+                std::this_thread::yield();
+        },
+        [&] {
+            if (!pressed && waiting == kWorkers) {
+                g_AnalyzeProgressDlg.OnCancel();
+                pressed = true;
+            }
+        });
+
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(m_engine.m_bStop);
+    EXPECT_LE(m_engine.m_nDone, 2 * kWorkers);
+    EXPECT_GT(Project(p).m_nKeywordsLeft, 0);
+    EXPECT_FALSE(std::filesystem::exists(FileOf(p, "ostat.dat")));
+    EXPECT_FALSE(m_engine.m_arrQueue.IsEmpty()) << "what is left waits for the next reset";
 }
 
 TEST_F(PageHandlerTest, WorkerUrlIsTheSearchOfItsItemInItsProject) {

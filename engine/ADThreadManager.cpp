@@ -23,7 +23,6 @@ constexpr unsigned kIdsCheckKeyword = 141;
 constexpr int kCaptchaAnswerWaitSeconds = 10;
 constexpr int32_t kMinResultsPerPage = 10;
 constexpr int32_t kMaxResultsPerPage = 100;
-
 } // namespace
 
 CADThreadManager& CADThreadManager::GetInstance() {

@@ -1,6 +1,6 @@
 // Result pages for the parser benchmark, made the same way at every run: a full page of 100
-// marked results with 3 top and 7 side ads (about 300 KB), and a 1 MiB page of blocks that
-// open and never close, which a plain backtracking search rescans from every opening.
+// marked results with 3 top and 7 side ads (about 300 KB), and a 1 MiB page of blocks and tags
+// that open and never close, which a plain backtracking search rescans from every opening.
 #pragma once
 
 #include <iterator>
@@ -59,7 +59,11 @@ inline std::string MakeNormalPage() {
 inline std::string MakeAdversarialPage() {
     constexpr size_t kSize = 1048576;
     const std::string end = "</body></html>\n";
-    std::string page = "<html><body><p id=resultStats>";
+    std::string page = "<html><body><p id=resultStats><!--m-->";
+    // A marked block of result heads whose tags never end.
+    for (int i = 0; page.size() < 100000; ++i)
+        page += "<h3 class=r><a href=/u" + Num(i) + " title=open ";
+    page += "<!--n-->";
     for (int i = 0;; ++i) {
         const std::string unit = "<!--m--><li>\n<div class=g><h3 class=r><a href=\"/u" + Num(i) + "\">open title " + Num(i) +
                                  "<a id=pa1 href=x><a id=pa" + Num(i) + "><a id=an1 href=x><a id=an" + Num(i) +

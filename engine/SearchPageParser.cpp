@@ -102,11 +102,15 @@ std::wstring Folded(const CRegex& re, std::wstring text) {
 // A pattern and the literal every match of it begins with. Finding that literal in the folded
 // text is a plain memory scan; the regex then only runs where a match can begin, and the first
 // place it matches is the leftmost match, as a search from the start would give.
+// A head that runs on to the end of its tag ("[^>]*>") needs a '>' after its lead: without one,
+// each lead would scan to the end of the text and fail, so that case is decided up front.
 struct CLedPattern {
     CRegex re;
     std::wstring lead;
+    bool needsTagEnd;
 
-    CLedPattern(const wchar_t* pattern, const wchar_t* leadLiteral) : re(pattern, kFlags), lead(Folded(re, leadLiteral)) {}
+    CLedPattern(const wchar_t* pattern, const wchar_t* leadLiteral)
+        : re(pattern, kFlags), lead(Folded(re, leadLiteral)), needsTagEnd(std::wstring_view(pattern).find(L"[^>]*>") != npos) {}
 };
 
 // A pattern of the form head (.*?)close1 (.*?)close2 ..., where each close is a literal (or the
@@ -180,7 +184,10 @@ struct CText {
 bool FindLed(const CLedPattern& pattern, const CText& t, size_t from, size_t to, CMatch& m) {
     const std::wstring_view folded = std::wstring_view(t.folded).substr(0, to);
     const CIter end = t.text.begin() + static_cast<std::ptrdiff_t>(to);
+    const size_t lastTagEnd = pattern.needsTagEnd ? folded.rfind(L'>') : npos;
     for (size_t at = folded.find(pattern.lead, from); at != npos; at = folded.find(pattern.lead, at + 1)) {
+        if (pattern.needsTagEnd && (lastTagEnd == npos || lastTagEnd < at + pattern.lead.size()))
+            return false;
         try {
             if (boost::regex_search(t.text.begin() + static_cast<std::ptrdiff_t>(at), end, m, pattern.re, boost::match_continuous))
                 return true;

@@ -99,6 +99,7 @@ TEST_F(SearchUrlTest, EncoderKeepsOnlyAsciiLettersAndDigits) {
     // An unpaired surrogate is invalid text: the keyword still gets a part of its own.
     EXPECT_EQ(UrlEncodeUtf8(CString(std::u16string(1, u'\xD800'))), u"%EF%BF%BD");
     EXPECT_EQ(UrlEncodeUtf8(u""), u"");
+    EXPECT_EQ(UrlEncodeUtf8(CString(u"ab\0cd", 5)), u"ab");
 }
 
 TEST_F(SearchUrlTest, LocationCodesAreEscapedOnlyWhereAQueryValueCannotHoldThem) {

@@ -26,65 +26,140 @@ using CGroup = boost::sub_match<CIter>;
 constexpr size_t npos = std::wstring::npos;
 constexpr auto kFlags = boost::regex::perl | boost::regex::icase;
 
-// Boost gives up on a search that grows too complex and throws; for a page that only means the
-// pattern found nothing there, never that the worker fails.
-bool Search(CIter first, CIter last, CMatch& m, const boost::wregex& re) {
-    try {
-        return boost::regex_search(first, last, m, re);
-    } catch (const std::runtime_error&) {
-        return false;
+// Boost folds case through the locale's ctype, one library call per character compared. Page
+// text is nearly all ASCII, so the facet's answers for those 128 are asked once and kept; other
+// characters still go to the facet, so the folding stays exactly the locale's.
+class CPageTraits : public boost::cpp_regex_traits<wchar_t> {
+    using Base = boost::cpp_regex_traits<wchar_t>;
+
+public:
+    CPageTraits() { Fill(); }
+    wchar_t translate(wchar_t c) const { return c; }
+    wchar_t translate(wchar_t c, bool icase) const { return icase ? tolower(c) : c; }
+    wchar_t translate_nocase(wchar_t c) const { return tolower(c); }
+    wchar_t tolower(wchar_t c) const { return static_cast<uint32_t>(c) < 128 ? m_lower[c] : Base::tolower(c); }
+    locale_type imbue(locale_type locale) {
+        locale_type old = Base::imbue(locale);
+        Fill();
+        return old;
     }
-}
 
-// Boost compares case-insensitive literals after folding both sides with its locale's ctype;
-// the literal checks below fold with the very same facet, so they agree with it on every
-// character.
-const std::ctype<wchar_t>& Folding(const boost::wregex& re) { return std::use_facet<std::ctype<wchar_t>>(re.getloc()); }
+    // Folds a whole text as tolower does, character by character.
+    void Fold(std::wstring& text) const {
+        if (!m_plainAscii) {
+            for (wchar_t& c : text)
+                c = tolower(c);
+            return;
+        }
+        // The usual locales fold ASCII as A-Z to a-z: blocks of eight, which the compiler turns
+        // into vector code, and the facet only for a block holding characters beyond ASCII.
+        wchar_t* p = text.data();
+        const size_t n = text.size();
+        for (size_t i = 0; i < n; i += 8) {
+            const size_t count = std::min<size_t>(8, n - i);
+            uint32_t beyond = 0;
+            if (count == 8) {
+                for (size_t k = 0; k < 8; ++k)
+                    beyond |= FoldAscii(p[i + k]);
+            } else {
+                for (size_t k = 0; k < count; ++k)
+                    beyond |= FoldAscii(p[i + k]);
+            }
+            if (beyond)
+                for (size_t k = 0; k < count; ++k)
+                    if (static_cast<uint32_t>(p[i + k]) >= 128)
+                        p[i + k] = Base::tolower(p[i + k]);
+        }
+    }
 
-std::wstring Folded(const boost::wregex& re, std::wstring text) {
-    if (!text.empty())
-        Folding(re).tolower(text.data(), text.data() + text.size());
+private:
+    // A-Z to a-z in place; returns the bits beyond ASCII, so a caller can tell when to ask the facet.
+    static uint32_t FoldAscii(wchar_t& c) {
+        const uint32_t u = static_cast<uint32_t>(c);
+        c = static_cast<wchar_t>(u - 'A' < 26 ? u + 32 : u);
+        return u & ~0x7Fu;
+    }
+    void Fill() {
+        m_plainAscii = true;
+        for (wchar_t c = 0; c < 128; ++c) {
+            m_lower[c] = Base::tolower(c);
+            m_plainAscii = m_plainAscii && m_lower[c] == (c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+    }
+    wchar_t m_lower[128];
+    bool m_plainAscii = true;
+};
+
+using CRegex = boost::basic_regex<wchar_t, CPageTraits>;
+
+// The literal checks below fold with the regex's own traits, so they agree with its
+// case-insensitive comparisons on every character.
+std::wstring Folded(const CRegex& re, std::wstring text) {
+    re.get_traits().Fold(text);
     return text;
 }
 
-// A pattern made of a head and lazy stretches, each closed by a literal (or the first of a few).
-// Searched as it stands, a page with heads but no closing text makes the regex run to the end
-// of the page from every head, which a page of unclosed blocks turns into quadratic time. The
-// leftmost head has the earliest head end, so when the closing literals cannot be found in order
-// after it, no later head can match either and the search is skipped; when they can, the regex
-// matches from that head in one pass. Either way the match is the one the regex gives.
+// A pattern and the literal every match of it begins with. Finding that literal in the folded
+// text is a plain memory scan; the regex then only runs where a match can begin, and the first
+// place it matches is the leftmost match, as a search from the start would give.
+// A head that runs on to the end of its tag ("[^>]*>") needs a '>' after its lead: without one,
+// each lead would scan to the end of the text and fail, so that case is decided up front.
+struct CLedPattern {
+    CRegex re;
+    std::wstring lead;
+    bool needsTagEnd;
+
+    CLedPattern(const wchar_t* pattern, const wchar_t* leadLiteral)
+        : re(pattern, kFlags), lead(Folded(re, leadLiteral)), needsTagEnd(std::wstring_view(pattern).find(L"[^>]*>") != npos) {}
+};
+
+// A pattern of the form head (.*?)close1 (.*?)close2 ..., where each close is a literal (or the
+// first of a few). Searched as it stands, a page with heads but no closing text makes the regex
+// run to the end of the page from every head: quadratic on a page of unclosed blocks, and slow
+// even on a good page, since each lazy stretch is grown one character at a time. The match is
+// worked out instead: the head is the regex's leftmost match, and each lazy stretch ends where
+// its closing literal next occurs (the shortest stretch, which is what lazy means). Heads further
+// right end no earlier, so when the closes are not all found after the leftmost head, no head
+// can match and the pattern has no match at all. The result is the regex's match exactly.
 struct CChainPattern {
-    boost::wregex full;
-    boost::wregex head;
+    CLedPattern head;
     std::vector<std::vector<std::wstring>> closes;
 
-    CChainPattern(const wchar_t* fullPattern, const wchar_t* headPattern, std::vector<std::vector<std::wstring>> literals)
-        : full(fullPattern, kFlags), head(headPattern, kFlags) {
+    CChainPattern(const wchar_t* headPattern, const wchar_t* leadLiteral, std::vector<std::vector<std::wstring>> literals)
+        : head(headPattern, leadLiteral) {
         for (auto& step : literals)
             for (auto& literal : step)
-                literal = Folded(full, literal);
+                literal = Folded(head.re, literal);
         closes = std::move(literals);
     }
 };
 
+// Where a chain pattern matched: the whole match, and each lazy stretch before its close.
+struct CChainMatch {
+    size_t begin = 0;
+    size_t end = 0;
+    std::vector<std::pair<size_t, size_t>> stretches;
+};
+
+// The patterns as written, each split into the parts the search above runs.
 struct CPatterns {
-    boost::wregex header{L"<p id=resultStats>[^0-9]*([^<]+)[^0-9]*([^<]+)[^0-9]*([^<]+)", kFlags};
-    boost::wregex tableTotal{L"</table><br><div [^>]*>[^0-9<]+([^< ]+)", kFlags};
-    boost::wregex swrnum{L"swrnum=([0-9]+)", kFlags};
-    CChainPattern markedBlock{L"<!--m-->(.*?)<!--n-->", L"<!--m-->", {{L"<!--n-->"}}};
-    CChainPattern listBlock{L"<li>\\s*<div class=g>(.*?)</table></div>", L"<li>\\s*<div class=g>", {{L"</table></div>"}}};
-    CChainPattern organic{L"<h3 class=r><a [^>]*>(.*?)</a></h3>.*?<span class=a>(.*?)</span>",
-                          L"<h3 class=r><a [^>]*>",
-                          {{L"</a></h3>"}, {L"<span class=a>"}, {L"</span>"}}};
-    CChainPattern topBlock{L"(<a id=pa1.*?</ol>)", L"<a id=pa1", {{L"</ol>"}}};
-    CChainPattern sideBlock{L"(<a id=an1.*?</ol>)", L"<a id=an1", {{L"</ol>"}}};
-    CChainPattern topAd{L"<a id=pa\\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)",
-                        L"<a id=pa\\d+[^>]*>",
-                        {{L"</a></h3><cite>"}, {L"</cite>&nbsp; &nbsp; &nbsp; "}, {L"<li", L"</ol"}}};
-    CChainPattern sideAd{L"<a id=an\\d+[^>]*>(.*?)</a></h3>(.*?)<br><cite>(.*?)</cite>",
-                         L"<a id=an\\d+[^>]*>",
-                         {{L"</a></h3>"}, {L"<br><cite>"}, {L"</cite>"}}};
-    boost::wregex tag{L"(<[^>]*?>)", kFlags};
+    CLedPattern header{L"<p id=resultStats>[^0-9]*([^<]+)[^0-9]*([^<]+)[^0-9]*([^<]+)", L"<p id=resultStats>"};
+    CLedPattern tableTotal{L"</table><br><div [^>]*>[^0-9<]+([^< ]+)", L"</table><br><div "};
+    CLedPattern swrnum{L"swrnum=([0-9]+)", L"swrnum="};
+    // <!--m-->(.*?)<!--n-->
+    CChainPattern markedBlock{L"<!--m-->", L"<!--m-->", {{L"<!--n-->"}}};
+    // <li>\s*<div class=g>(.*?)</table></div>
+    CChainPattern listBlock{L"<li>\\s*<div class=g>", L"<li>", {{L"</table></div>"}}};
+    // <h3 class=r><a [^>]*>(.*?)</a></h3>.*?<span class=a>(.*?)</span>
+    CChainPattern organic{L"<h3 class=r><a [^>]*>", L"<h3 class=r><a ", {{L"</a></h3>"}, {L"<span class=a>"}, {L"</span>"}}};
+    // (<a id=pa1.*?</ol>) and (<a id=an1.*?</ol>)
+    CChainPattern topBlock{L"<a id=pa1", L"<a id=pa1", {{L"</ol>"}}};
+    CChainPattern sideBlock{L"<a id=an1", L"<a id=an1", {{L"</ol>"}}};
+    // <a id=pa\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)
+    CChainPattern topAd{L"<a id=pa\\d+[^>]*>", L"<a id=pa", {{L"</a></h3><cite>"}, {L"</cite>&nbsp; &nbsp; &nbsp; "}, {L"<li", L"</ol"}}};
+    // <a id=an\d+[^>]*>(.*?)</a></h3>(.*?)<br><cite>(.*?)</cite>
+    CChainPattern sideAd{L"<a id=an\\d+[^>]*>", L"<a id=an", {{L"</a></h3>"}, {L"<br><cite>"}, {L"</cite>"}}};
+    CRegex tag{L"(<[^>]*?>)", kFlags};
 };
 
 // Compiled once for the process; a const regex may be searched from any number of threads.
@@ -93,22 +168,46 @@ const CPatterns& Patterns() {
     return patterns;
 }
 
-// A page (or one block of it) as the patterns see it, with its folded copy for the literal checks.
+// A page (or one block of it) as the patterns see it, with its folded copy for the literal finds.
 struct CText {
     std::wstring text;
     std::wstring folded;
 
-    explicit CText(std::wstring wide) : text(std::move(wide)), folded(Folded(Patterns().header, text)) {}
+    explicit CText(std::wstring wide) : text(std::move(wide)), folded(Folded(Patterns().tag, text)) {}
     size_t Offset(CIter it) const { return static_cast<size_t>(it - text.begin()); }
+    std::wstring_view View(std::pair<size_t, size_t> span) const {
+        return std::wstring_view(text).substr(span.first, span.second - span.first);
+    }
 };
 
-// Searches `pattern` in [from, to) of `t`.
-bool FindChain(const CChainPattern& pattern, const CText& t, size_t from, size_t to, CMatch& m) {
-    const CIter base = t.text.begin();
+// The leftmost match of `pattern` in [from, to) of `t`.
+bool FindLed(const CLedPattern& pattern, const CText& t, size_t from, size_t to, CMatch& m) {
+    const std::wstring_view folded = std::wstring_view(t.folded).substr(0, to);
+    const CIter end = t.text.begin() + static_cast<std::ptrdiff_t>(to);
+    const size_t lastTagEnd = pattern.needsTagEnd ? folded.rfind(L'>') : npos;
+    for (size_t at = folded.find(pattern.lead, from); at != npos; at = folded.find(pattern.lead, at + 1)) {
+        if (pattern.needsTagEnd && (lastTagEnd == npos || lastTagEnd < at + pattern.lead.size()))
+            return false;
+        try {
+            if (boost::regex_search(t.text.begin() + static_cast<std::ptrdiff_t>(at), end, m, pattern.re, boost::match_continuous))
+                return true;
+        } catch (const std::runtime_error&) {
+            // Boost gives up on a search that grows too complex; for a page that only means
+            // the pattern found nothing, never that the worker fails.
+            return false;
+        }
+    }
+    return false;
+}
+
+// The leftmost match of a chain pattern in [from, to) of `t`.
+bool FindChain(const CChainPattern& pattern, const CText& t, size_t from, size_t to, CChainMatch& m) {
     CMatch head;
-    if (!Search(base + static_cast<std::ptrdiff_t>(from), base + static_cast<std::ptrdiff_t>(to), head, pattern.head))
+    if (!FindLed(pattern.head, t, from, to, head))
         return false;
     const std::wstring_view folded = std::wstring_view(t.folded).substr(0, to);
+    m.begin = t.Offset(head[0].first);
+    m.stretches.clear();
     size_t at = t.Offset(head[0].second);
     for (const auto& step : pattern.closes) {
         size_t best = npos, length = 0;
@@ -121,20 +220,22 @@ bool FindChain(const CChainPattern& pattern, const CText& t, size_t from, size_t
         }
         if (best == npos)
             return false;
+        m.stretches.emplace_back(at, best);
         at = best + length;
     }
-    return Search(head[0].first, base + static_cast<std::ptrdiff_t>(to), m, pattern.full);
+    m.end = at;
+    return true;
 }
 
 CString ToCString(std::wstring_view wide) { return CString(WideToUtf16(wide)); }
 
-CString Field(const CGroup& group) { return ToCString(StripHtmlTags(group.str())); }
+CString Field(std::wstring_view text) { return ToCString(StripHtmlTags(std::wstring(text))); }
 
-CString Description(const CGroup& group) {
-    CString text = Field(group);
-    text.Remove(u'\r');
-    text.Remove(u'\n');
-    return text;
+CString Description(std::wstring_view text) {
+    CString out = Field(text);
+    out.Remove(u'\r');
+    out.Remove(u'\n');
+    return out;
 }
 
 int64_t Digits(const CGroup& group) { return ParseDigits(ToCString(group.str())); }
@@ -147,39 +248,39 @@ int32_t ClampedPosition(int64_t first, int index) {
 }
 
 bool ParseOrganic(const CText& t, size_t from, size_t to, CSearchResultItem& item) {
-    CMatch m;
+    CChainMatch m;
     if (!FindChain(Patterns().organic, t, from, to, m))
         return false;
-    item.m_strTitle = Field(m[1]);
-    item.m_strUrl = Field(m[2]);
+    item.m_strTitle = Field(t.View(m.stretches[0]));
+    item.m_strUrl = Field(t.View(m.stretches[2]));
     return true;
 }
 
 void ParseAds(const CText& t, size_t from, size_t to, CSearchPageResult& page, bool top) {
     const CChainPattern& pattern = top ? Patterns().topAd : Patterns().sideAd;
-    CMatch m;
+    CChainMatch m;
     size_t offset = from;
     while (offset < to && FindChain(pattern, t, offset, to, m)) {
         CAdwordItem ad;
-        ad.m_strTitle = Field(m[1]);
+        ad.m_strTitle = Field(t.View(m.stretches[0]));
         if (top) {
-            ad.m_strDisplayUrl = Field(m[2]);
-            ad.m_strDescription = Description(m[3]);
+            ad.m_strDisplayUrl = Field(t.View(m.stretches[1]));
+            ad.m_strDescription = Description(t.View(m.stretches[2]));
         } else {
-            ad.m_strDescription = Description(m[2]);
-            ad.m_strDisplayUrl = Field(m[3]);
+            ad.m_strDescription = Description(t.View(m.stretches[1]));
+            ad.m_strDisplayUrl = Field(t.View(m.stretches[2]));
         }
         ad.m_nIndexOnPage = page.m_arrAds.GetSize();
         ad.m_bTopSpot = top;
         page.m_arrAds.Add(std::move(ad));
-        offset = t.Offset(m[0].second);
+        offset = m.end;
     }
 }
 
 void ParseAdBlock(const CText& t, const CChainPattern& block, CSearchPageResult& page, bool top) {
-    CMatch m;
+    CChainMatch m;
     if (FindChain(block, t, 0, t.text.size(), m))
-        ParseAds(t, t.Offset(m[1].first), t.Offset(m[1].second), page, top);
+        ParseAds(t, m.begin, m.end, page, top);
 }
 
 std::atomic<int> g_searchPort{80};
@@ -287,32 +388,33 @@ int ParseSearchPage(CSearchPageResult& page, const CString& html) {
     CMatch m;
 
     int64_t first = 0;
-    if (Search(t.text.begin(), t.text.end(), m, re.header)) {
+    if (FindLed(re.header, t, 0, size, m)) {
         const int64_t a = Digits(m[1]), b = Digits(m[2]), c = Digits(m[3]);
         first = std::min({a, b, c});
         page.m_nTotalResults = std::max({a, b, c});
-    } else if (Search(t.text.begin(), t.text.end(), m, re.tableTotal) || Search(t.text.begin(), t.text.end(), m, re.swrnum)) {
+    } else if (FindLed(re.tableTotal, t, 0, size, m) || FindLed(re.swrnum, t, 0, size, m)) {
         page.m_nTotalResults = Digits(m[1]);
     }
 
     // Marked blocks, where the page has any, are the only result blocks.
-    bool found = FindChain(re.markedBlock, t, 0, size, m);
+    CChainMatch block;
+    bool found = FindChain(re.markedBlock, t, 0, size, block);
     const CChainPattern& blocks = found ? re.markedBlock : re.listBlock;
     if (!found)
-        found = FindChain(blocks, t, 0, size, m);
+        found = FindChain(blocks, t, 0, size, block);
     size_t offset = 0;
     bool allParsed = true;
     while (found) {
         CSearchResultItem item;
-        if (!ParseOrganic(t, t.Offset(m[1].first), t.Offset(m[1].second), item)) {
+        if (!ParseOrganic(t, block.stretches[0].first, block.stretches[0].second, item)) {
             // The results so far stand; whether more pages follow is unknown, so not the last.
             allParsed = false;
             break;
         }
         item.m_nPosition = ClampedPosition(first, page.m_arrResults.GetSize());
         page.m_arrResults.Add(std::move(item));
-        offset = t.Offset(m[0].second);
-        found = FindChain(blocks, t, offset, size, m);
+        offset = block.end;
+        found = FindChain(blocks, t, offset, size, block);
     }
     if (allParsed)
         page.m_bLastPage = offset == 0 || t.text.find(L">Next<", offset) == npos;

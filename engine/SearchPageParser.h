@@ -23,10 +23,12 @@ public:
 
 // The search server's port: VARNOLT_SEARCH_PORT when set to a valid port, else the setting
 // (80 unless changed), so tests and the fixture server can stand in for the real servers.
+// SetSearchPort takes 1 to 65535 and leaves the setting as it was for any other value.
 void SetSearchPort(int port);
 int GetSearchPort();
 
-// Percent-encoded UTF-8: ASCII letters and digits stay, every other byte becomes %XX.
+// Percent-encoded UTF-8: ASCII letters and digits stay, every other byte becomes %XX; a U+0000
+// ends the text, as the terminator of a C string would.
 CString UrlEncodeUtf8(const CString& text);
 
 // The URL of one search for `keyword`'s result page `page` (from 1) in `project`'s location,

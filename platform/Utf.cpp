@@ -128,12 +128,26 @@ std::wstring Utf16ToWide(std::u16string_view in) {
     std::wstring out;
     out.resize(in.size());
     size_t n = 0;
-    for (size_t i = 0; i < in.size(); ++i) {
-        char32_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
+    for (size_t i = 0; i < in.size();) {
+        // Text without surrogates widens one to one; blocks of eight become vector code.
+        while (i + 8 <= in.size()) {
+            bool surrogate = false;
+            for (size_t k = 0; k < 8; ++k)
+                surrogate |= (in[i + k] & 0xF800) == 0xD800;
+            if (surrogate)
+                break;
+            for (size_t k = 0; k < 8; ++k)
+                out[n + k] = static_cast<wchar_t>(in[i + k]);
+            i += 8;
+            n += 8;
         }
+        while (i < in.size() && (in[i] & 0xF800) != 0xD800)
+            out[n++] = static_cast<wchar_t>(in[i++]);
+        if (i == in.size())
+            break;
+        char32_t c = in[i++];
+        if (c <= 0xDBFF && i < in.size() && in[i] >= 0xDC00 && in[i] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[i++] - 0xDC00);
         out[n++] = static_cast<wchar_t>(c);
     }
     out.resize(n);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <boost/regex.hpp>
+
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,7 @@ TEST_F(SearchUrlTest, EncoderKeepsOnlyAsciiLettersAndDigits) {
     // An unpaired surrogate is invalid text: the keyword still gets a part of its own.
     EXPECT_EQ(UrlEncodeUtf8(CString(std::u16string(1, u'\xD800'))), u"%EF%BF%BD");
     EXPECT_EQ(UrlEncodeUtf8(u""), u"");
+    EXPECT_EQ(UrlEncodeUtf8(CString(u"ab\0cd", 5)), u"ab");
 }
 
 TEST_F(SearchUrlTest, LocationCodesAreEscapedOnlyWhereAQueryValueCannotHoldThem) {
@@ -322,6 +326,64 @@ TEST(SearchPageParseTest, TagStripperRemovesTagsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8String(c.text));
         EXPECT_EQ(StripHtmlTags(CString(c.text)), c.expected);
+    }
+}
+
+// The parser finds its matches without rescanning unclosed text; whatever it finds must be what
+// the patterns, searched as written, find. Texts are drawn from the pieces of the markup.
+TEST(SearchPageParseTest, BlockParsersFindWhatThePatternsAsWrittenFind) {
+    const auto flags = boost::regex::perl | boost::regex::icase;
+    const boost::wregex organic(L"<h3 class=r><a [^>]*>(.*?)</a></h3>.*?<span class=a>(.*?)</span>", flags);
+    const boost::wregex topAd(L"<a id=pa\\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)", flags);
+    const boost::wregex sideAd(L"<a id=an\\d+[^>]*>(.*?)</a></h3>(.*?)<br><cite>(.*?)</cite>", flags);
+    const boost::wregex tag(L"(<[^>]*?>)", flags);
+    const std::wstring pieces[] = {L"<h3 class=r><a ", L"<H3 CLASS=R><A href=x", L">", L"</a></h3>", L"</A></H3>", L"<span class=a>", L"</span>",
+                                   L"<a id=pa1 ", L"<a id=pa23>", L"<a id=an4", L"<cite>", L"</cite>&nbsp; &nbsp; &nbsp; ", L"<li", L"</ol",
+                                   L"<br><cite>", L"</cite>", L"<", L"x", L"\n", L"\r", L"\u00C9", L"\U0001F600", L"<b>", L"9"};
+    auto text = [](const boost::wssub_match& group) {
+        CString out(WideToUtf16(StripHtmlTags(group.str())));
+        return out;
+    };
+    auto description = [&](const boost::wssub_match& group) {
+        CString out = text(group);
+        out.Remove(u'\r');
+        out.Remove(u'\n');
+        return out;
+    };
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring block;
+        for (int n = static_cast<int>(rng() % 24); n > 0; --n)
+            block += pieces[rng() % std::size(pieces)];
+        SCOPED_TRACE(ToUtf8String(CString(WideToUtf16(block))));
+
+        CSearchResultItem item;
+        boost::wsmatch m;
+        const bool found = boost::regex_search(block, m, organic);
+        ASSERT_EQ(ParseOrganicResult(block, item), found);
+        if (found) {
+            ASSERT_EQ(item.m_strTitle, text(m[1]));
+            ASSERT_EQ(item.m_strUrl, text(m[2]));
+        }
+
+        CSearchPageResult page;
+        ParseTopAds(block, page);
+        ParseSideAds(block, page);
+        std::vector<CAdwordItem> expected;
+        for (const boost::wregex* re : {&topAd, &sideAd}) {
+            for (auto it = block.cbegin(); !block.empty() && boost::regex_search(it, block.cend(), m, *re); it = m[0].second) {
+                CAdwordItem ad;
+                const bool top = re == &topAd;
+                ad.m_strTitle = text(m[1]);
+                ad.m_strDisplayUrl = text(m[top ? 2 : 3]);
+                ad.m_strDescription = description(m[top ? 3 : 2]);
+                ad.m_nIndexOnPage = static_cast<int>(expected.size());
+                ad.m_bTopSpot = top;
+                expected.push_back(ad);
+            }
+        }
+        ASSERT_EQ(page.m_arrAds.vec(), expected);
+        ASSERT_EQ(StripHtmlTags(block), boost::regex_replace(block, tag, std::wstring()));
     }
 }
 

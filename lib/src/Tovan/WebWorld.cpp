@@ -85,14 +85,7 @@ CWebWorld::CWebWorld() {
         return;
     }
     m_hInternet = curl;
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    // Time-outs run on a thread of their own, not on signals.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    // A page or a redirect may never lead to file:, ftp: or any scheme other than these two.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    ApplyTransferDefaults(curl, kUserAgent);
     // The casts make the compiler check the callbacks against libcurl's own types.
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(&CWebWorld::OnWrite));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
@@ -115,10 +108,22 @@ void CWebWorld::SetTimeouts(const CWebTimeouts& timeouts) {
     curl_easy_setopt(Easy(m_hInternet), CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.m_lowSpeed.count()));
 }
 
-void CWebWorld::SetProxy(const CProxySettings& proxy) {
-    if (!m_hInternet)
+void ApplyTransferDefaults(void* easyHandle, const char* userAgent) {
+    CURL* curl = Easy(easyHandle);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
+    // Time-outs run on a thread of their own, not on signals.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    // A page or a redirect may never lead to file:, ftp: or any scheme other than these two.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
+void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy) {
+    CURL* curl = Easy(easyHandle);
+    if (!curl)
         return;
-    CURL* curl = Easy(m_hInternet);
     if (proxy.m_strServer.IsEmpty()) {
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
         return;
@@ -134,6 +139,8 @@ void CWebWorld::SetProxy(const CProxySettings& proxy) {
         curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, Utf16ToUtf8(proxy.m_strPassword.str()).c_str());
     }
 }
+
+void CWebWorld::SetProxy(const CProxySettings& proxy) { ApplyProxySettings(m_hInternet, proxy); }
 
 size_t CWebWorld::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* world = static_cast<CWebWorld*>(self);

@@ -38,6 +38,12 @@ struct CProxySettings {
     CString m_strBypass = u"localhost,127.0.0.1,::1"; // hosts reached directly, comma-separated
 };
 
+// What every transfer of the program shares, set on one libcurl easy handle (a CURL*): the user
+// agent, signal-free time-outs, redirects followed up to 10, and http and https only.
+void ApplyTransferDefaults(void* easyHandle, const char* userAgent);
+// Sets proxy on one libcurl easy handle (a CURL*); every transfer of the program goes through this.
+void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy);
+
 struct CWebTimeouts {
     std::chrono::milliseconds m_connect{30000};
     // A transfer slower than one byte a second for this long is given up.

@@ -1,7 +1,9 @@
 #include "lib/src/Tovan/WebWorld.h"
 
 #include <curl/curl.h>
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ namespace {
 
 std::mutex g_netLock;
 HostResolver g_resolver;
+AddressResolver g_addressResolver;
 std::string g_probeHost = kDefaultProbeHost;
 
 CURL* Easy(void* handle) { return static_cast<CURL*>(handle); }
@@ -61,6 +64,46 @@ bool ResolveHost(const std::string& host) {
         resolver = g_resolver;
     }
     return resolver ? resolver(host) : ResolveWithSystem(host);
+}
+
+bool LookupIPv4WithSystem(const std::string& host, std::vector<std::string>& addresses) {
+    addresses.clear();
+    if (host.empty())
+        return false;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    // One socket type, so that each address is answered once.
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* answer = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0)
+        return false;
+    for (const addrinfo* a = answer; a; a = a->ai_next) {
+        if (a->ai_family != AF_INET || !a->ai_addr)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof(text)))
+            addresses.emplace_back(text);
+    }
+    freeaddrinfo(answer);
+    return true;
+}
+
+AddressResolver SetAddressResolver(AddressResolver resolver) {
+    std::lock_guard<std::mutex> lock(g_netLock);
+    AddressResolver previous = std::move(g_addressResolver);
+    g_addressResolver = std::move(resolver);
+    return previous;
+}
+
+bool ResolveAddresses(const std::string& host, std::vector<std::string>& addresses) {
+    AddressResolver resolver;
+    {
+        std::lock_guard<std::mutex> lock(g_netLock);
+        resolver = g_addressResolver;
+    }
+    addresses.clear();
+    return resolver ? resolver(host, addresses) : LookupIPv4WithSystem(host, addresses);
 }
 
 void SetProbeHost(const std::string& host) {

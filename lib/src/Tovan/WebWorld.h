@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/String.h"
 
@@ -20,6 +21,14 @@ bool ResolveWithSystem(const std::string& host); // getaddrinfo
 // Replaces the process-wide resolver (an empty one restores getaddrinfo); returns the previous.
 HostResolver SetHostResolver(HostResolver resolver);
 bool ResolveHost(const std::string& host);
+
+// Answers the IPv4 addresses of a host name as dotted text, in answer order, each once; false
+// when the name does not resolve (true with no addresses is an answer without any).
+using AddressResolver = std::function<bool(const std::string& host, std::vector<std::string>& addresses)>;
+bool LookupIPv4WithSystem(const std::string& host, std::vector<std::string>& addresses); // getaddrinfo
+// Replaces the process-wide address resolver (an empty one restores getaddrinfo); returns the previous.
+AddressResolver SetAddressResolver(AddressResolver resolver);
+bool ResolveAddresses(const std::string& host, std::vector<std::string>& addresses);
 
 // The probe host: the VARNOLT_PROBE_HOST environment variable when set, else the setting.
 extern const char kDefaultProbeHost[];

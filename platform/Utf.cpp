@@ -122,3 +122,35 @@ std::u16string Cp1252ToUtf16(std::string_view bytes) {
         out.push_back((b >= 0x80 && b < 0xA0) ? k80[b - 0x80] : static_cast<char16_t>(b));
     return out;
 }
+
+std::wstring Utf16ToWide(std::u16string_view in) {
+    static_assert(sizeof(wchar_t) == 4, "wchar_t holds a code point on this platform");
+    std::wstring out;
+    out.resize(in.size());
+    size_t n = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        char32_t c = in[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+            ++i;
+        }
+        out[n++] = static_cast<wchar_t>(c);
+    }
+    out.resize(n);
+    return out;
+}
+
+std::u16string WideToUtf16(std::wstring_view in) {
+    std::u16string out;
+    out.reserve(in.size());
+    for (wchar_t w : in) {
+        const char32_t c = static_cast<char32_t>(w);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c <= 0xFFFF ? c : kReplacement));
+        }
+    }
+    return out;
+}

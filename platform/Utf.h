@@ -12,6 +12,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // The 8-bit archive string form and old pages are Windows-1252.
 std::u16string Cp1252ToUtf16(std::string_view bytes);
 
+// Text for Boost.Regex, whose wchar_t holds a whole code point here: surrogate pairs become one
+// character and back. A lone surrogate passes through unchanged both ways, so nothing is lost.
+std::wstring Utf16ToWide(std::u16string_view utf16);
+std::u16string WideToUtf16(std::wstring_view wide);
+
 // File-system paths are UTF-8 bytes on Linux.
 inline std::string NativePath(const CString& path) { return Utf16ToUtf8(path.str()); }
 inline CString FromNativePath(std::string_view path) { return CString(Utf8ToUtf16(path)); }

@@ -211,6 +211,17 @@ bool CFixtureSearchServer::Start() {
         server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         // An idle kept-alive connection holds its thread this long, and so delays a stop.
         server->set_keep_alive_timeout(1);
+        // Headers and body go out as separate writes; without this each page waits for a
+        // delayed acknowledgement, which would be counted against the program.
+        server->set_tcp_nodelay(true);
+        // The library would answer "br" with its slowest Brotli setting, tens of milliseconds a
+        // page that a search engine never spends: the fixture offers gzip at most.
+        server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+            auto& headers = const_cast<httplib::Headers&>(req.headers);
+            if (const auto it = headers.find("Accept-Encoding"); it != headers.end())
+                it->second = it->second.find("gzip") != std::string::npos ? "gzip" : "identity";
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server->Get("/search", [&impl](const httplib::Request& req, httplib::Response& res) {
             ++impl.requests;
             impl.Search(req, res);

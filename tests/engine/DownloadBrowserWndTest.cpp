@@ -342,6 +342,30 @@ TEST_F(DownloadBrowserWndTest, OnlyHttpAndHttpsAreEverFetched) {
     EXPECT_TRUE(m_pages.empty());
 }
 
+TEST_F(DownloadBrowserWndTest, ProxyCarriesTheBrowsersOwnTransfers) {
+    // The loopback server stands in for the proxy: the request reaches it in absolute form,
+    // with the proxy credentials, and never goes to the named host.
+    m_server.Serve("http://search.invalid/search", TestServer::Reply("<p>via proxy</p>"));
+    CProxySettings proxy;
+    proxy.m_strServer = u"127.0.0.1";
+    proxy.m_nPort = m_server.Port();
+    proxy.m_strUser = u"user";
+    proxy.m_strPassword = u"secret";
+    m_browser.SetProxy(proxy);
+    ASSERT_TRUE(m_browser.Navigate(u"http://search.invalid/search"));
+    ASSERT_TRUE(DriveUntilSettled());
+    const auto requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Header("Proxy-Authorization"), "Basic dXNlcjpzZWNyZXQ=");
+
+    m_browser.SetProxy(CProxySettings()); // direct again
+    m_server.Serve("/direct", TestServer::Reply("<p>direct</p>"));
+    ASSERT_TRUE(m_browser.Navigate(Url("/direct")));
+    ASSERT_TRUE(DriveUntilSettled());
+    EXPECT_EQ(m_browser.GetDocumentHTML(), CString(u"<p>direct</p>"));
+    EXPECT_EQ(m_server.Requests().back().Header("Proxy-Authorization"), "");
+}
+
 TEST_F(DownloadBrowserWndTest, NavigateBeforeCreateFails) {
     CDownloadBrowserWnd fresh;
     EXPECT_FALSE(fresh.Navigate(Url("/page")));

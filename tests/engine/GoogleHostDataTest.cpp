@@ -324,6 +324,14 @@ TEST(GoogleHostData, LookupGivesIPv4AddressesInAnswerOrder) {
     EXPECT_FALSE(LookupDomainIPs(CString(u'x', 5000), addresses)); // too long for the lookup
 }
 
+TEST(GoogleHostData, SystemLookupAnswersEachAddressOnce) {
+    // A numeric name needs no name server.
+    std::vector<std::string> addresses;
+    ASSERT_TRUE(LookupIPv4WithSystem("127.0.0.2", addresses));
+    EXPECT_EQ(addresses, std::vector<std::string>{"127.0.0.2"});
+    EXPECT_FALSE(LookupIPv4WithSystem("", addresses));
+}
+
 TEST(GoogleHostData, ResolveDefaultServersAsksTheSearchHost) {
     ScopedEnv host("VARNOLT_SEARCH_HOST", "search.test");
     EXPECT_EQ(GetSearchHost(), CString(u"search.test"));

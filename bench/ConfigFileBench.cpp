@@ -13,6 +13,7 @@
 #include "lib/src/Tovan/ConfigFileManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/Utf.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -133,6 +134,16 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     int rc = RunWithRatios(argc, argv, {{"BM_ConfigLoad", "BM_PlainRead"}, {"BM_ConfigSave", "BM_PlainWrite"}});
-    std::printf("file size: %.1f MB\n", static_cast<double>(Prepared().bytes.size()) / 1e6);
+    // The most memory one load holds at a time (every allocation counted), beside the file's size.
+    int64_t peak = 0;
+    {
+        CPeakMemory counter;
+        CConfigFileManager manager;
+        if (!manager.Load(FromNativePath(Prepared().path)))
+            std::printf("load failed\n");
+        peak = counter.Peak();
+    }
+    std::printf("file size: %.1f MB, peak memory of a load: %.1f MB\n",
+                static_cast<double>(Prepared().bytes.size()) / 1e6, static_cast<double>(peak) / 1e6);
     return rc;
 }

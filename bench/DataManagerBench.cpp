@@ -25,6 +25,8 @@ struct Folder {
         char templ[] = "/tmp/varnolt-bench-XXXXXX";
         root = mkdtemp(templ);
         setenv("XDG_DATA_HOME", root.c_str(), 1);
+        // No secret store: a save must never reach the desktop store of whoever runs this.
+        SetProxySecretStore(nullptr);
         auto& dm = *g_pDataManager;
         dm.ResetToDefaults();
         for (int p = 0; p < kProjects; ++p) {

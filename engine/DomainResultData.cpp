@@ -35,7 +35,9 @@ float AdWeightA(int32_t order) {
         LogError("Competitor weight: ad order number %d is below 1", order);
         return 1.0f;
     }
-    return 1.0f / static_cast<float>(order);
+    // Divided in double and rounded once: a float division would round p itself first once it
+    // is above 2^24, and the double quotient never lies across a float rounding boundary.
+    return static_cast<float>(1.0 / static_cast<double>(order));
 }
 
 float AdWeightW(int32_t order) {

@@ -32,7 +32,7 @@ const IntKey kIntKeys[] = {
     {"timeoutlen", &COptionData::m_nTimeoutLen, 20},
 };
 
-const CString kSecretKey(u"proxy-password");
+const CString kSecretName(u"proxy-password");
 
 std::mutex g_storeLock;
 ISecretStore* g_pStore = nullptr;
@@ -53,11 +53,14 @@ void SetProxySecretStore(ISecretStore* store) {
 
 ISecretStore* GetProxySecretStore() {
     std::lock_guard<std::mutex> lock(g_storeLock);
-    if (g_pStore)
-        return g_pStore;
+    return g_pStore;
+}
+
+void UseDesktopProxySecretStore() {
+    std::lock_guard<std::mutex> lock(g_storeLock);
     if (!g_desktopStore)
         g_desktopStore = CreateDesktopSecretStore();
-    return g_desktopStore.get();
+    g_pStore = g_desktopStore.get();
 }
 
 bool CProxyConfig::SaveToNode(CConfigNode* node) const {
@@ -71,19 +74,25 @@ bool CProxyConfig::SaveToNode(CConfigNode* node) const {
         return false;
     }
     // With a secret service the file keeps an empty password; without one, the scrambled form.
+    const CSecretKey key{kSecretName, m_strSecretFolder};
+    const bool proxy = !m_strServer.IsEmpty() || !m_strUser.IsEmpty();
     CString stored;
-    if (ISecretStore* store = AvailableStore()) {
-        bool kept = true;
-        if (!m_strPassword.IsEmpty())
-            kept = store->StoreSecret(kSecretKey, m_strPassword);
-        else if (!m_bStoredSecretUnread)
-            kept = store->ClearSecret(kSecretKey);
-        if (!kept)
+    if (!m_strPassword.IsEmpty() && proxy && !m_strSecretFolder.IsEmpty()) {
+        ISecretStore* store = AvailableStore();
+        if (store && store->StoreSecret(key, m_strPassword))
+            m_strStoredFor = m_strSecretFolder;
+        else
             stored = EncryptPassword(m_strPassword);
-        else if (!m_strPassword.IsEmpty())
-            m_bStoredSecretUnread = false;
     } else {
-        stored = EncryptPassword(m_strPassword);
+        // No proxy: the load would not ask the store for it, so the file keeps it as it would
+        // without a store.
+        if (!m_strPassword.IsEmpty())
+            stored = EncryptPassword(m_strPassword);
+        if (!m_strSecretFolder.IsEmpty() && m_strStoredFor == m_strSecretFolder) {
+            ISecretStore* store = AvailableStore();
+            if (store && store->ClearSecret(key))
+                m_strStoredFor.Empty();
+        }
     }
     if (!node->WriteString("password", stored)) {
         VARNOLT_LOG_ERROR("");
@@ -99,17 +108,22 @@ bool CProxyConfig::LoadFromNode(const CConfigNode* node) {
         VARNOLT_LOG_ERROR("");
         return false;
     }
-    m_bStoredSecretUnread = false;
+    const bool proxy = !m_strServer.IsEmpty() || !m_strUser.IsEmpty();
+    m_strStoredFor.Empty();
+    m_strPassword.Empty();
     if (!stored.IsEmpty()) {
         m_strPassword = DecryptPassword(stored);
-    } else {
-        m_strPassword.Empty();
+        // Written so by a save that could not reach the store: an older password of this
+        // folder may still be there, and clearing the password must clear it too.
+        if (proxy)
+            m_strStoredFor = m_strSecretFolder;
+    } else if (proxy && !m_strSecretFolder.IsEmpty()) {
         CString secret;
         ISecretStore* store = AvailableStore();
-        if (store && store->LookupSecret(kSecretKey, secret))
+        if (store && store->LookupSecret({kSecretName, m_strSecretFolder}, secret)) {
             m_strPassword = secret;
-        else
-            m_bStoredSecretUnread = true;
+            m_strStoredFor = m_strSecretFolder;
+        }
     }
     return true;
 }

@@ -13,10 +13,19 @@ public:
     int m_nPort = 8080;   // used when the server text carries no port
     CString m_strUser;    // empty = no authentication
     CString m_strPassword; // in clear in memory only; never logged
-    // Set when config.ml left the password to the secret store but the store could not give it
-    // at load: an empty password then means "unknown", and saving must not clear the store.
-    mutable bool m_bStoredSecretUnread = false;
+    // The data folder whose secret-store entry holds the password (the data manager sets it to
+    // the folder of the config.ml it loads or saves); empty: no store is used, and config.ml
+    // keeps the password scrambled.
+    CString m_strSecretFolder;
+    // The folder whose entry may hold a password of ours (found or possibly left there, seen at
+    // load, or stored at a save): the only entry a save may clear. Empty when the store could
+    // not be read at load, so a password the program never saw survives the next save.
+    mutable CString m_strStoredFor;
 
+    // The store is asked only when there is something to ask: at load only when the file names
+    // a proxy server or user and holds an empty password; at save only to store a password of
+    // a proxy or to clear the one this folder's entry holds. A user without a proxy never waits
+    // on the keyring or meets an unlock prompt.
     bool SaveToNode(CConfigNode* node) const;
     bool LoadFromNode(const CConfigNode* node);
 
@@ -48,7 +57,10 @@ public:
     int m_nTimeoutLen;
 };
 
-// Where the proxy password is kept when a desktop secret service runs. Null (the default until
-// set) means the desktop store is created on first use; tests install a fake.
+// Where the proxy password is kept when a secret service runs. Null, the default, is no store
+// (config.ml keeps the password scrambled), so tests and benchmarks never reach the user's
+// desktop store: they install an in-memory one or none. The program installs the desktop
+// store at start-up with UseDesktopProxySecretStore.
 void SetProxySecretStore(ISecretStore* store);
 ISecretStore* GetProxySecretStore();
+void UseDesktopProxySecretStore();

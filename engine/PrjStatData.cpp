@@ -224,7 +224,30 @@ bool SyncFolder(const std::string& path) {
     return ::close(fd) == 0 && ok;
 }
 
-CString PendingName(const CString& path) { return path + u".next"; }
+// Empty for an empty path: a project without a folder has no pending files either, and ".next"
+// alone would name a file in the working folder.
+CString PendingName(const CString& path) { return path.IsEmpty() ? CString() : path + u".next"; }
+
+// Finishes the renames of a committed pair, or drops an uncommitted ostat.dat.next.
+bool RecoverPendingPair(const CString& ostatPath, const CString& prjstatPath) {
+    const std::string ostat = NativePath(ostatPath), prjstat = NativePath(prjstatPath);
+    const std::string ostatNext = NativePath(PendingName(ostatPath)), prjstatNext = NativePath(PendingName(prjstatPath));
+    if (!PathExists(prjstatNext)) {
+        if (PathExists(ostatNext) && ::unlink(ostatNext.c_str()) != 0)
+            return false;
+        return true;
+    }
+    if (PathExists(ostatNext)) {
+        if (::rename(ostatNext.c_str(), ostat.c_str()) != 0)
+            return false;
+        // ostat.dat must be in place before prjstat.dat.next goes, or a crash could strand it.
+        if (!SyncFolder(ostat))
+            return false;
+    }
+    if (::rename(prjstatNext.c_str(), prjstat.c_str()) != 0)
+        return false;
+    return SyncFolder(prjstat);
+}
 
 // Reads from offset a window of the file large enough for one record: start small and widen
 // only while the record runs past the window, so a detail read costs about the record's size.
@@ -431,21 +454,13 @@ bool CStatFilePair::Commit() {
 }
 
 bool RecoverStatFilePair(const CString& ostatPath, const CString& prjstatPath) {
-    const std::string ostat = NativePath(ostatPath), prjstat = NativePath(prjstatPath);
-    const std::string ostatNext = NativePath(PendingName(ostatPath)), prjstatNext = NativePath(PendingName(prjstatPath));
-    if (!PathExists(prjstatNext)) {
-        if (PathExists(ostatNext) && ::unlink(ostatNext.c_str()) != 0)
-            return false;
+    // A project without a folder has no files; its pending names would point into the
+    // working folder.
+    if (ostatPath.IsEmpty() || prjstatPath.IsEmpty())
         return true;
-    }
-    if (PathExists(ostatNext)) {
-        if (::rename(ostatNext.c_str(), ostat.c_str()) != 0)
-            return false;
-        // ostat.dat must be in place before prjstat.dat.next goes, or a crash could strand it.
-        if (!SyncFolder(ostat))
-            return false;
-    }
-    if (::rename(prjstatNext.c_str(), prjstat.c_str()) != 0)
-        return false;
-    return SyncFolder(prjstat);
+    const bool ok = RecoverPendingPair(ostatPath, prjstatPath);
+    // Saves cut short leave their temporary files (each up to the file's size); nothing else
+    // would ever remove them.
+    RemoveStaleTempFiles({ostatPath, prjstatPath, PendingName(ostatPath), PendingName(prjstatPath)});
+    return ok;
 }

@@ -108,6 +108,8 @@ private:
     bool m_bPrjstatWritten = false;
 };
 
-// Finishes a pair whose commit was interrupted, or drops a half-made one; call before reading
-// the pair. False when a pending file could not be put in place.
+// Finishes a pair whose commit was interrupted, or drops a half-made one, and removes the
+// temporary files that saves of either file (or of its ".next" name) left when they were cut
+// short, never one that a save of this process is writing; call before reading the pair. False
+// when a pending file could not be put in place.
 bool RecoverStatFilePair(const CString& ostatPath, const CString& prjstatPath);

@@ -107,6 +107,8 @@ CString CQLProject::GetKeywordStatPath() const { return m_strDbPath.IsEmpty() ? 
 CString CQLProject::GetPrjStatPath() const { return m_strDbPath.IsEmpty() ? CString() : PathJoin(m_strDbPath, u"prjstat.dat"); }
 
 bool CQLProject::DeleteFiles() {
+    // Finishes or drops a pending pair and removes the temporary files of saves cut short, so
+    // only the two files themselves are left to delete and the folder can go.
     RecoverStatFilePair(GetKeywordStatPath(), GetPrjStatPath());
     bool ok = true;
     if (::remove(NativePath(GetKeywordStatPath()).c_str()) != 0) {
@@ -117,6 +119,10 @@ bool CQLProject::DeleteFiles() {
         VARNOLT_LOG_ERROR("failed in deleting prjstat.dat");
         ok = false;
     }
+    // The folder is emptied and removed only when it is one of ours: a hand-edited or handed-on
+    // config.ml may name any folder, and the other files there are not the project's.
+    if (!IsInsideFolder(m_strDbPath, GetDataFolder()))
+        return ok;
     if (!DeleteDataFolder(m_strDbPath)) {
         VARNOLT_LOG_ERROR("failed in deleting the project folder");
         ok = false;

@@ -16,6 +16,7 @@
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/PathUtil.h"
 #include "lib/src/Tovan/TException.h"
+#include "platform/AtomicFile.h"
 #include "platform/Utf.h"
 
 CQuillaryDataManager* g_pDataManager = &CQuillaryDataManager::GetInstance();
@@ -37,7 +38,41 @@ CQuillaryDataManager& CQuillaryDataManager::GetInstance() {
     return instance;
 }
 
-CString CQuillaryDataManager::GetConfigPath() { return PathJoin(GetDataFolder(), u"config.ml"); }
+namespace {
+
+// Present unless it is certainly gone: a file that cannot be examined is kept safe too.
+bool EntryPresent(const CString& path) {
+    struct stat st;
+    return ::lstat(NativePath(path).c_str(), &st) == 0 || errno != ENOENT;
+}
+
+bool SameFile(const CString& a, const CString& b) { return !a.IsEmpty() && NativePath(a) == NativePath(b); }
+
+// The data folder a config.ml belongs to, as the key of its secret-store entry: resolved, so
+// one folder spelled two ways has one entry.
+CString SecretFolderOf(const CString& configPath) {
+    CString folder, name;
+    SplitPath(configPath, folder, name);
+    if (folder.IsEmpty())
+        return CString();
+    const CString resolved = ResolvePath(folder);
+    return resolved.IsEmpty() ? folder : resolved;
+}
+
+// Why there is no config.ml path: the data folder and the error that kept it from being made.
+CString NoDataFolderProblem() {
+    CString problem;
+    if (GetDataFolder(&problem).IsEmpty() && !problem.IsEmpty())
+        return problem;
+    return CString(u"There is no data folder to keep config.ml in");
+}
+
+} // namespace
+
+CString CQuillaryDataManager::GetConfigPath() {
+    const CString folder = GetDataFolder();
+    return folder.IsEmpty() ? CString() : PathJoin(folder, u"config.ml");
+}
 
 CString CQuillaryDataManager::MoveAsideBadConfig(const CString& path) {
     struct stat st;
@@ -58,28 +93,63 @@ CString CQuillaryDataManager::MoveAsideBadConfig(const CString& path) {
 }
 
 bool CQuillaryDataManager::LoadConfigFile(const CString& path) {
+    m_strConfigProblem.Empty();
+    if (path.IsEmpty()) {
+        m_strConfigProblem = NoDataFolderProblem();
+        return false;
+    }
+    // Saves of config.ml that were cut short leave their temporary files beside it.
+    RemoveStaleTempFiles({path});
     bool ok = false;
+    CString problem;
     try {
+        m_Options.m_Proxy.m_strSecretFolder = SecretFolderOf(path);
         CConfigFileManager file;
         if (!file.Load(path)) {
             VARNOLT_LOG_ERROR("failed in loading config.ml");
+            problem = FormatString(u"%s could not be read or is damaged", path);
         } else {
             int version = 0;
             file.GetRootNode()->GetInt("version", version);
             ok = ReadConfigTree(file.GetRootNode());
-            if (!ok)
+            if (!ok) {
                 VARNOLT_LOG_ERROR("failed in reading config.ml");
+                problem = FormatString(u"%s lacks an item the program needs", path);
+            }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         ResetToDefaults();
         ok = false;
+        problem = FormatString(u"%s could not be read: %s", path, e.what());
+    } catch (...) {
+        ResetToDefaults();
+        ok = false;
+        problem = FormatString(u"%s could not be read", path);
+    }
+    if (ok) {
+        if (SameFile(m_strBadConfig, path))
+            m_strBadConfig.Empty();
+        return true;
+    }
+    if (!EntryPresent(path)) {
+        // The first start: nothing to keep.
+        m_strConfigProblem = FormatString(u"%s does not exist", path);
+        return false;
     }
     // Whatever the caller does next (it starts with defaults), a later save must not
     // overwrite the file the user's projects may still be recovered from.
-    if (!ok)
-        MoveAsideBadConfig(path);
-    return ok;
+    const CString aside = MoveAsideBadConfig(path);
+    if (!aside.IsEmpty()) {
+        problem += FormatString(u"; it was kept as %s", aside);
+    } else if (EntryPresent(path)) {
+        m_strBadConfig = path;
+        problem += u"; it could not be moved aside, so nothing will be saved over it";
+    }
+    m_strConfigProblem = problem;
+    return false;
 }
+
+bool CQuillaryDataManager::IsBadConfigInPlace() const { return !m_strBadConfig.IsEmpty() && EntryPresent(m_strBadConfig); }
 
 bool CQuillaryDataManager::ReadConfigTree(const CConfigNode* root) {
     ResetToDefaults();
@@ -109,21 +179,41 @@ bool CQuillaryDataManager::ReadConfigTree(const CConfigNode* root) {
 }
 
 bool CQuillaryDataManager::SaveConfigFile(const CString& path) {
+    m_strConfigProblem.Empty();
+    if (path.IsEmpty()) {
+        VARNOLT_LOG_ERROR("no path for config.ml");
+        m_strConfigProblem = NoDataFolderProblem();
+        return false;
+    }
+    if (!IsBadConfigInPlace()) {
+        m_strBadConfig.Empty(); // gone: whoever removed it took it out of harm's way
+    } else if (SameFile(m_strBadConfig, path)) {
+        VARNOLT_LOG_ERROR("config.ml did not load and is still in place; not saved over");
+        m_strConfigProblem = FormatString(u"%s did not load and could not be moved aside, so it is not saved over", path);
+        return false;
+    }
     try {
+        m_Options.m_Proxy.m_strSecretFolder = SecretFolderOf(path);
         CConfigFileManager file;
         if (!file.OpenForWrite(path, 0600)) {
             VARNOLT_LOG_ERROR("failed in creating config.ml");
+            m_strConfigProblem = FormatString(u"%s could not be created", path);
             return false;
         }
         CConfigNode* root = file.GetRootNode();
         if (!root->WriteRawValue("version", "65537") || !WriteConfigTree(root)) {
             VARNOLT_LOG_ERROR("failed in writing config.ml");
+            m_strConfigProblem = FormatString(u"%s could not be written", path);
             file.Abandon();
             return false;
         }
         file.Close();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        m_strConfigProblem = FormatString(u"%s could not be written: %s", path, e.what());
+        return false;
+    } catch (...) {
+        m_strConfigProblem = FormatString(u"%s could not be written", path);
         return false;
     }
 }

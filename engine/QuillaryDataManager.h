@@ -58,7 +58,15 @@ public:
     bool LoadKeywordDetail(int index, int64_t offset);
     bool LoadDomainDetail(int index, int64_t offset);
 
-    // The path config.ml is kept under in the data folder.
+    // Why the last LoadConfigFile or SaveConfigFile failed, readable by the user (the folder or
+    // file and the error); empty after one that succeeded.
+    const CString& GetConfigFileProblem() const { return m_strConfigProblem; }
+    // True while a config.ml that did not load could not be moved aside and is still there:
+    // saves to it are refused until it loads or is gone.
+    bool IsBadConfigInPlace() const;
+
+    // The path config.ml is kept under in the data folder; empty when there is no data folder,
+    // so nothing is ever read from or written to the working folder instead.
     static CString GetConfigPath();
     // A config.ml that exists but does not load is moved aside (config.ml.bad, numbered when
     // taken) so that nothing saved later overwrites it; returns the new path, empty when
@@ -79,6 +87,8 @@ public:
 
 private:
     CQuillaryDataManager() = default;
+    CString m_strConfigProblem;
+    CString m_strBadConfig; // a config.ml that did not load and is still in place
     template <class RECORD, class READER>
     bool LoadDetail(int index, int64_t offset, RECORD& slot, READER read);
 };

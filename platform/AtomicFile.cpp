@@ -1,8 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +21,32 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+constexpr std::string_view kTempSuffix = ".tmpXXXXXX";
+constexpr size_t kTempRandom = 6; // the X's that mkostemp fills with letters and digits
+
+// The temporary files this process is writing. Creating one and clearing stale ones both hold
+// the lock, so a clean-up never sees a file between its creation and its registration.
+std::mutex g_tempLock;
+std::multiset<std::string> g_tempPaths;
+
+// name + ".tmp" + the six letters or digits of mkostemp.
+bool IsTempNameOf(std::string_view entry, std::string_view name) {
+    constexpr std::string_view tmp = kTempSuffix.substr(0, kTempSuffix.size() - kTempRandom);
+    if (entry.size() != name.size() + kTempSuffix.size() || entry.substr(0, name.size()) != name ||
+        entry.substr(name.size(), tmp.size()) != tmp)
+        return false;
+    return std::all_of(entry.end() - kTempRandom, entry.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+void ForgetTempPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_tempLock);
+    auto it = g_tempPaths.find(path);
+    if (it != g_tempPaths.end())
+        g_tempPaths.erase(it);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -43,11 +74,15 @@ bool CAtomicFile::Open(const CString& path, mode_t mode) {
     m_failed = false;
     m_finished = false;
     m_errno = 0;
-    std::string templ = m_path + ".tmpXXXXXX";
-    m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        m_errno = errno;
-        return false;
+    std::string templ = m_path + std::string(kTempSuffix);
+    {
+        std::lock_guard<std::mutex> lock(g_tempLock);
+        m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            m_errno = errno;
+            return false;
+        }
+        g_tempPaths.insert(templ);
     }
     m_tempPath = templ;
     if (::fchmod(m_fd, mode) != 0) {
@@ -104,6 +139,7 @@ bool CAtomicFile::Commit() {
         Abandon();
         return false;
     }
+    ForgetTempPath(m_tempPath);
     m_tempPath.clear();
     m_finished = false;
     SyncFolder(FolderOf(m_path));
@@ -117,6 +153,7 @@ void CAtomicFile::Abandon() {
     }
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
+        ForgetTempPath(m_tempPath);
         m_tempPath.clear();
     }
     m_finished = false;
@@ -125,4 +162,36 @@ void CAtomicFile::Abandon() {
 bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode) {
     CAtomicFile file;
     return file.Open(path, mode) && file.Write(bytes) && file.Close();
+}
+
+bool RemoveStaleTempFiles(const std::vector<CString>& paths) {
+    // The names searched for in each folder; the folder is kept as the text before the name,
+    // so a candidate is spelled exactly as the save that made it spelled its temporary file.
+    std::map<std::string, std::vector<std::string>> wanted;
+    for (const CString& path : paths) {
+        const std::string native = NativePath(path);
+        const size_t nameAt = native.rfind('/') + 1; // 0 when there is no slash
+        if (nameAt < native.size())
+            wanted[native.substr(0, nameAt)].push_back(native.substr(nameAt));
+    }
+    bool ok = true;
+    std::lock_guard<std::mutex> lock(g_tempLock);
+    for (const auto& [folder, names] : wanted) {
+        DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (!dir)
+            continue; // no folder, nothing left in it
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string_view entry(e->d_name);
+            if (!std::any_of(names.begin(), names.end(), [&](const std::string& name) { return IsTempNameOf(entry, name); }))
+                continue;
+            const std::string candidate = folder + std::string(entry);
+            struct stat st;
+            if (g_tempPaths.count(candidate) || ::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (::unlink(candidate.c_str()) != 0 && errno != ENOENT)
+                ok = false;
+        }
+        ::closedir(dir);
+    }
+    return ok;
 }

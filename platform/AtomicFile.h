@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 #include "platform/String.h"
@@ -43,3 +44,10 @@ private:
 
 // Writes bytes to path atomically; false (old file kept) on any failure.
 bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode = 0644);
+
+// Removes what saves of these paths left behind when they were cut short: their temporary
+// files (path + ".tmp" + six characters). A temporary file that a save of this process is
+// writing at that moment is never touched: every CAtomicFile registers its temporary file from
+// its creation until it is renamed or removed, and the removal holds the same lock. False when
+// a stale file could not be removed.
+bool RemoveStaleTempFiles(const std::vector<CString>& paths);

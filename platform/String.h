@@ -90,7 +90,8 @@ struct std::hash<CString> {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::u16string>()(s.str()); }
 };
 
-// MFC-style growable array over std::vector, as the data model names it.
+// The program's growable array: int indexes and sizes, as the lists and stored counts use them,
+// over std::vector. Indexing is checked.
 template <class T>
 class CArray {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "lib/src/Tovan/SecretStore.h"
 #include "platform/LogSink.h"
 #include "platform/Utf.h"
+#include "platform/AtomicFile.h"
+#include "support/ScopedCwd.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -195,6 +199,82 @@ TEST_F(DataManagerTest, AConfigThatDoesNotLoadIsMovedAsideBeforeAnySave) {
     EXPECT_EQ(ReadFileBytes(path + ".bad1"), "\t<project>\n\t\tid=1\n\t</project>\n");
 }
 
+TEST_F(DataManagerTest, WithoutADataFolderNothingLandsInTheWorkingFolderAndTheSaveSaysWhy) {
+    // XDG_DATA_HOME below a regular file: the data folder cannot be made.
+    WriteFileBytes(m_dir.File("file"), "x");
+    ScopedEnv xdg("XDG_DATA_HOME", m_dir.File("file").c_str());
+    const std::string cwd = m_dir.File("cwd");
+    ASSERT_EQ(::mkdir(cwd.c_str(), 0700), 0);
+    // A project whose folder is relative, as an older or hand-edited config.ml may hold it.
+    std::string text = ReadFileBytes(kFixture);
+    text.replace(text.find("/srv/varnolt/Shoes"), 18, "Shoes");
+    const std::string config = m_dir.File("handed-on.ml");
+    WriteFileBytes(config, text);
+    {
+        ScopedCwd inCwd(cwd);
+        EXPECT_TRUE(CQuillaryDataManager::GetConfigPath().IsEmpty());
+        EXPECT_FALSE(m_dm.LoadConfigFile(CQuillaryDataManager::GetConfigPath()));
+        ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(config)));
+        ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);
+        EXPECT_TRUE(m_dm.m_arrProjects[0].m_strDbPath.IsEmpty());
+        CQLProject fresh;
+        fresh.m_strName = u"Shoes";
+        EXPECT_FALSE(fresh.CreateFolder());
+        EXPECT_TRUE(fresh.m_strDbPath.IsEmpty());
+        // Two saves, as two starts would make: both refused, both with the reason.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(m_dm.SaveConfigFile(CQuillaryDataManager::GetConfigPath()));
+            const std::string problem = Utf16ToUtf8(m_dm.GetConfigFileProblem().str());
+            EXPECT_NE(problem.find(m_dir.File("file/Varnolt/")), std::string::npos) << problem;
+            EXPECT_NE(problem.find("Not a directory"), std::string::npos) << problem;
+        }
+    }
+    EXPECT_TRUE(FolderEntries(cwd).empty()) << ::testing::PrintToString(FolderEntries(cwd));
+}
+
+TEST_F(DataManagerTest, ABadConfigThatCannotBeMovedAsideIsNeverSavedOver) {
+    const std::string path = m_dir.File("config.ml");
+    const std::string bad = "\t<project>\n\t\tid=1\n\t</project>\n";
+    WriteFileBytes(path, bad);
+    // Every name it could be moved to is taken.
+    WriteFileBytes(path + ".bad", "older");
+    for (int n = 1; n <= 1000; ++n)
+        WriteFileBytes(path + ".bad" + std::to_string(n), "older");
+    EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_TRUE(m_dm.IsBadConfigInPlace());
+    m_dm.ResetToDefaults(); // what the main window does next
+    EXPECT_FALSE(m_dm.SaveConfigFile(FromNativePath(path)));
+    EXPECT_EQ(ReadFileBytes(path), bad);
+    const std::string problem = Utf16ToUtf8(m_dm.GetConfigFileProblem().str());
+    EXPECT_NE(problem.find(path), std::string::npos) << problem;
+    EXPECT_NE(problem.find("moved aside"), std::string::npos) << problem;
+    // Saving elsewhere is no danger to it.
+    EXPECT_TRUE(m_dm.SaveConfigFile(m_dir.WFile("copy.ml")));
+    EXPECT_TRUE(m_dm.GetConfigFileProblem().IsEmpty());
+    // Once the user has taken it away, the next save writes a new one.
+    ASSERT_EQ(::rename(path.c_str(), m_dir.File("rescued.ml").c_str()), 0);
+    EXPECT_FALSE(m_dm.IsBadConfigInPlace());
+    EXPECT_TRUE(m_dm.SaveConfigFile(FromNativePath(path)));
+    EXPECT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
+}
+
+TEST_F(DataManagerTest, StartUpLoadRemovesTheTemporaryFilesOfCutShortSaves) {
+    const std::string path = m_dir.File("config.ml");
+    ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(path)));
+    for (const char* name : {"config.ml.tmpAbCdEf", "config.ml.tmp012345"})
+        WriteFileBytes(m_dir.File(name), "half a save");
+    WriteFileBytes(m_dir.File("config.ml.tmpnotes"), "someone else's");
+    WriteFileBytes(m_dir.File("config.ml.bad"), "kept");
+    CAtomicFile writing; // a save of this process that is under way
+    ASSERT_TRUE(writing.Open(FromNativePath(m_dir.File("config.ml"))));
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("config.ml.tmpAbCdEf")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("config.ml.tmp012345")));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("config.ml.tmpnotes")));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("config.ml.bad")));
+    EXPECT_TRUE(std::filesystem::exists(writing.TempPath()));
+}
+
 TEST_F(DataManagerTest, ASyntaxErrorResetsToDefaultsAndIsMovedAside) {
     const std::string path = m_dir.File("config.ml");
     WriteFileBytes(path, "\t<project>\n\t\tid=1\n\t</configuration>\n");
@@ -225,6 +305,116 @@ TEST_F(DataManagerTest, PasswordGoesToTheSecretStoreWhenOneRuns) {
         EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, u"s3cret pass");
         EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strServer, u"proxy.local:3128");
     }
+}
+
+TEST_F(DataManagerTest, EachDataFolderKeepsItsOwnProxyPassword) {
+    m_store.SetAvailable(true);
+    const struct {
+        std::string folder;
+        const char16_t* password;
+    } folders[] = {{m_dir.File("a"), u"alice's"}, {m_dir.File("b"), u"bob's"}};
+    for (const auto& f : folders) {
+        ASSERT_EQ(::mkdir(f.folder.c_str(), 0700), 0);
+        m_dm.m_Options.m_Proxy.m_strUser = u"user";
+        m_dm.m_Options.m_Proxy.m_strPassword = f.password;
+        ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(f.folder + "/config.ml")));
+    }
+    EXPECT_EQ(m_store.GetCount(), 2);
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(f.folder + "/config.ml")));
+        EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, f.password);
+        EXPECT_EQ(ReadFileBytes(f.folder + "/config.ml").find("password=\"\" ") != std::string::npos, true);
+    }
+    // Clearing one folder's password leaves the other's.
+    m_dm.m_Options.m_Proxy.m_strPassword.Empty();
+    ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(folders[1].folder + "/config.ml")));
+    EXPECT_EQ(m_store.GetCount(), 1);
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(folders[0].folder + "/config.ml")));
+    EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, u"alice's");
+}
+
+TEST_F(DataManagerTest, TheStoreIsAskedOnlyWhenThereIsAProxyPasswordToKeep) {
+    m_store.SetAvailable(true);
+    const CString path = m_dir.WFile("config.ml");
+    struct Case {
+        const char* name;
+        const char16_t* server;
+        const char16_t* user;
+        const char16_t* password;
+        int saveCalls; // a save of these settings
+        int loadCalls; // the load of the file that save wrote
+    };
+    const Case cases[] = {
+        {"no proxy", u"", u"", u"", 0, 0},
+        {"a proxy without a password", u"proxy.local:3128", u"", u"", 0, 2},
+        {"a password without a proxy stays in the file", u"", u"", u"pw", 0, 0},
+        {"a proxy password", u"proxy.local:3128", u"alice", u"pw", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        m_dm.m_Options.m_Proxy.m_strServer = c.server;
+        m_dm.m_Options.m_Proxy.m_strUser = c.user;
+        m_dm.m_Options.m_Proxy.m_strPassword = c.password;
+        m_store.ResetCalls();
+        ASSERT_TRUE(m_dm.SaveConfigFile(path));
+        EXPECT_EQ(m_store.GetCalls().Total(), c.saveCalls); // the availability test counts too
+        m_store.ResetCalls();
+        m_dm.m_Options.m_Proxy = CProxyConfig();
+        ASSERT_TRUE(m_dm.LoadConfigFile(path));
+        EXPECT_EQ(m_store.GetCalls().Total(), c.loadCalls);
+        EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, c.password);
+        EXPECT_EQ(ReadFileBytes(NativePath(path)).find("pw"), std::string::npos);
+    }
+    // The last case's password is held until the user clears it.
+    EXPECT_EQ(m_store.GetCount(), 1);
+    m_dm.m_Options.m_Proxy.m_strPassword.Empty();
+    ASSERT_TRUE(m_dm.SaveConfigFile(path));
+    EXPECT_EQ(m_store.GetCount(), 0);
+}
+
+TEST_F(DataManagerTest, WithoutAnInstalledStoreNoSecretStoreIsUsed) {
+    // What every test and benchmark gets unless it installs the in-memory store: never the
+    // desktop store of whoever runs them.
+    SetProxySecretStore(nullptr);
+    EXPECT_EQ(GetProxySecretStore(), nullptr);
+    m_dm.m_Options.m_Proxy.m_strUser = u"alice";
+    m_dm.m_Options.m_Proxy.m_strPassword = u"s3cret";
+    const std::string path = m_dir.File("config.ml");
+    ASSERT_TRUE(m_dm.SaveConfigFile(FromNativePath(path)));
+    EXPECT_EQ(ReadFileBytes(path).find("password=\"\" "), std::string::npos);
+    m_dm.m_Options.m_Proxy = CProxyConfig();
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_Proxy.m_strPassword, u"s3cret");
+}
+
+namespace {
+
+// A store whose lookup fails with something that is not a standard exception.
+class CThrowingSecretStore final : public ISecretStore {
+public:
+    bool IsAvailable() override { return true; }
+    bool StoreSecret(const CSecretKey&, const CString&) override { return true; }
+    bool LookupSecret(const CSecretKey&, CString&) override { throw 42; }
+    bool ClearSecret(const CSecretKey&) override { return true; }
+};
+
+} // namespace
+
+TEST_F(DataManagerTest, ALoadThatThrowsAnythingFailsAndResetsToDefaults) {
+    std::string text = ReadFileBytes(kFixture);
+    text.replace(text.find("user=\"\" "), 8, "user=\"alice\" ");
+    const std::string path = m_dir.File("config.ml");
+    WriteFileBytes(path, text);
+    CThrowingSecretStore store;
+    SetProxySecretStore(&store);
+    m_dm.m_Options.m_nSearchDepth = 40;
+    EXPECT_FALSE(m_dm.LoadConfigFile(FromNativePath(path)));
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 100);
+    EXPECT_EQ(m_dm.m_arrProjects.GetSize(), 0);
+    EXPECT_FALSE(m_dm.GetConfigFileProblem().IsEmpty());
 }
 
 TEST_F(DataManagerTest, ProxySettingsCarryCredentialsOnlyWithAUser) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,20 +45,49 @@ CDomainResultData* Domain(CKeywordStatData& stat, const char16_t* host) {
 
 } // namespace
 
-TEST(DomainResultData, WeightsFollowOneOverPAndTheLogRatio) {
+// The weights are stored in ostat.dat and summed in float, so they are pinned to the bit:
+// a = 1/p and w = log10(1.8)/log10(p), each logarithm, the constant 1.8 and each quotient
+// rounded to the nearest float. The expected bit patterns were worked out in exact arithmetic.
+TEST(DomainResultData, WeightsAreOneOverPAndTheLogRatioToTheLastBit) {
     struct Case {
-        int order;
-        float a;
-        float w;
+        int32_t order;
+        uint32_t a;
+        uint32_t w;
     };
     const Case cases[] = {
-        {1, 1.0f, 1.0f},     {2, 0.5f, 0.848f},  {3, 0.3333f, 0.535f}, {4, 0.25f, 0.424f},
-        {10, 0.1f, 0.2553f}, {0, 1.0f, 1.0f},    {-3, 1.0f, 1.0f},
+        {1, 0x3F800000u, 0x3F800000u}, // a 1, w 1
+        {2, 0x3F000000u, 0x3F591653u}, // a 0.5, w 0.847996891
+        {3, 0x3EAAAAABu, 0x3F08F77Fu}, // a 0.333333343, w 0.535026491
+        {4, 0x3E800000u, 0x3ED91653u}, // a 0.25, w 0.423998445
+        {5, 0x3E4CCCCDu, 0x3EBAFD1Eu}, // a 0.200000003, w 0.365212381
+        {6, 0x3E2AAAABu, 0x3EA7F62Bu}, // a 0.166666672, w 0.328049988
+        {7, 0x3E124925u, 0x3E9AA7F3u}, // a 0.142857149, w 0.302062601
+        {8, 0x3E000000u, 0x3E90B98Du}, // a 0.125, w 0.28266564
+        {9, 0x3DE38E39u, 0x3E88F77Fu}, // a 0.111111112, w 0.267513245
+        {10, 0x3DCCCCCDu, 0x3E82B314u}, // a 0.100000001, w 0.255272508
+        {11, 0x3DBA2E8Cu, 0x3E7B0255u}, // a 0.0909090936, w 0.245126083
+        {12, 0x3DAAAAABu, 0x3E723844u}, // a 0.0833333358, w 0.236542761
+        {13, 0x3D9D89D9u, 0x3E6AA937u}, // a 0.0769230798, w 0.229161128
+        {17, 0x3D70F0F1u, 0x3E547127u}, // a 0.0588235296, w 0.207462892
+        {20, 0x3D4CCCCDu, 0x3E48EAC0u}, // a 0.0500000007, w 0.196208
+        {25, 0x3D23D70Au, 0x3E3AFD1Eu}, // a 0.0399999991, w 0.18260619
+        {50, 0x3CA3D70Au, 0x3E19DB7Du}, // a 0.0199999996, w 0.150251344
+        {100, 0x3C23D70Au, 0x3E02B314u}, // a 0.00999999978, w 0.127636254
+        {127, 0x3C010204u, 0x3DF8805Au}, // a 0.00787401572, w 0.121338561
+        {1000, 0x3A83126Fu, 0x3DAE441Bu}, // a 0.00100000005, w 0.0850908384
+        {65535, 0x37800080u, 0x3D591666u}, // a 1.52590219e-05, w 0.0529998764
+        {16777216, 0x33800000u, 0x3D10B98Du}, // a 5.96046448e-08, w 0.035333205
+        {16777217, 0x337FFFFFu, 0x3D10B98Du}, // a 5.96046412e-08, w 0.035333205
+        {2147483647, 0x30000000u, 0x3CE0170Bu}, // a 4.65661287e-10, w 0.0273547377
+        // Below 1 cannot come from a merge; both weights fall back to 1.
+        {0, 0x3F800000u, 0x3F800000u},
+        {-3, 0x3F800000u, 0x3F800000u},
+        {INT32_MIN, 0x3F800000u, 0x3F800000u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
-        EXPECT_NEAR(AdWeightA(c.order), c.a, 5e-4);
-        EXPECT_NEAR(AdWeightW(c.order), c.w, 5e-4);
+        EXPECT_EQ(std::bit_cast<uint32_t>(AdWeightA(c.order)), c.a);
+        EXPECT_EQ(std::bit_cast<uint32_t>(AdWeightW(c.order)), c.w);
     }
 }
 

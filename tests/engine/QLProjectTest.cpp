@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/LogSink.h"
 #include "platform/Utf.h"
+#include "support/ScopedCwd.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -161,6 +162,55 @@ TEST_F(QLProjectTest, DeletingANeverAnalysedProjectRemovesItsFolderAndReportsFai
     EXPECT_FALSE(std::filesystem::exists(NativePath(p.m_strDbPath)));
 }
 
+TEST_F(QLProjectTest, DeletingAProjectRemovesTheLeftoversOfCutShortSavesAndItsFolder) {
+    CQLProject p;
+    p.m_strName = u"Killed";
+    ASSERT_TRUE(p.CreateFolder());
+    const std::string folder = NativePath(p.m_strDbPath);
+    for (const char* name : {"ostat.dat", "prjstat.dat", "ostat.dat.next", "ostat.dat.next.tmpA1b2C3", "prjstat.dat.next.tmpzzzzzz",
+                             "ostat.dat.tmp9x9x9x", "prjstat.dat.tmpQQQQQQ", "prjstat.dat.next.tmp123abc"})
+        WriteFileBytes(folder + "/" + name, "x");
+    EXPECT_TRUE(p.DeleteFiles());
+    EXPECT_FALSE(std::filesystem::exists(folder)) << ::testing::PrintToString(FolderEntries(folder));
+}
+
+TEST_F(QLProjectTest, AProjectFolderOutsideTheDataFolderLosesOnlyTheProjectsOwnFiles) {
+    // A hand-edited or handed-on config.ml may point a project at any folder.
+    std::filesystem::create_directories(m_dir.File("Varnolt/Inside"));
+    std::filesystem::create_directories(m_dir.File("home"));
+    std::filesystem::create_directory_symlink(m_dir.File("home"), m_dir.File("Varnolt/LinkOut"));
+    const std::vector<std::string> own = {"ostat.dat", "prjstat.dat", "ostat.dat.next.tmpAAAAAA", "prjstat.dat.tmpBBBBBB"};
+    const std::vector<std::string> theirs = {"budget.dat", "notes.txt", "ostat.dat.old"};
+    struct Case {
+        const char* name;
+        std::string dbpath;
+    };
+    const Case cases[] = {
+        {"another folder", m_dir.File("home")},
+        {"dots out of the data folder", m_dir.File("Varnolt/Inside/../../home")},
+        {"a link out of the data folder", m_dir.File("Varnolt/LinkOut")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : own)
+            WriteFileBytes(m_dir.File("home/" + name), "ours");
+        for (const auto& name : theirs)
+            WriteFileBytes(m_dir.File("home/" + name), "theirs");
+        CQLProject p;
+        p.m_strDbPath = FromNativePath(c.dbpath);
+        EXPECT_TRUE(p.DeleteFiles());
+        EXPECT_EQ(FolderEntries(m_dir.File("home")), (std::vector<std::string>{"budget.dat", "notes.txt", "ostat.dat.old"}));
+        for (const auto& name : theirs)
+            EXPECT_EQ(ReadFileBytes(m_dir.File("home/" + name)), "theirs");
+    }
+    // The data folder itself is not a project's folder either.
+    WriteFileBytes(m_dir.File("Varnolt/host.dat"), "theirs");
+    CQLProject p;
+    p.m_strDbPath = FromNativePath(m_dir.File("Varnolt"));
+    EXPECT_FALSE(p.DeleteFiles());
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("Varnolt/host.dat")));
+}
+
 namespace {
 
 // A project with two keywords analysed at a fixed time, its files on disk.
@@ -254,18 +304,14 @@ TEST_F(QLProjectTest, AProjectWithoutAFolderTouchesNoFileOfTheWorkingFolder) {
     ASSERT_EQ(::mkdir(cwd.c_str(), 0700), 0);
     WriteFileBytes(cwd + "/ostat.dat", "someone else's");
     WriteFileBytes(cwd + "/prjstat.dat", "someone else's");
-    char old[4096];
-    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(::chdir(cwd.c_str()), 0);
-    CQLProject p;
-    EXPECT_FALSE(p.SaveProjectStats());
-    EXPECT_FALSE(p.LoadProjectStats());
-    EXPECT_FALSE(p.DeleteFiles());
-    ASSERT_EQ(::chdir(old), 0);
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(cwd))
-        ++entries;
-    EXPECT_EQ(entries, 2u);
+    {
+        ScopedCwd inCwd(cwd);
+        CQLProject p;
+        EXPECT_FALSE(p.SaveProjectStats());
+        EXPECT_FALSE(p.LoadProjectStats());
+        EXPECT_FALSE(p.DeleteFiles());
+    }
+    EXPECT_EQ(FolderEntries(cwd), (std::vector<std::string>{"ostat.dat", "prjstat.dat"}));
     EXPECT_EQ(ReadFileBytes(cwd + "/ostat.dat"), "someone else's");
     EXPECT_EQ(ReadFileBytes(cwd + "/prjstat.dat"), "someone else's");
 }

@@ -6,6 +6,7 @@
 
 #include "engine/PrjStatData.h"
 #include "support/CrashLoop.h"
+#include "support/ScopedCwd.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -180,6 +181,55 @@ TEST(StatFilePair, RecoveryFinishesACommittedPairAndDropsAnUncommittedOne) {
     }
 }
 
+TEST(StatFilePair, RecoveryRemovesStaleTemporaryFilesButNotOnesBeingWritten) {
+    TempDir dir;
+    WriteFileBytes(dir.File("ostat.dat"), "old o");
+    WriteFileBytes(dir.File("prjstat.dat"), "old p");
+    const std::vector<std::string> stale = {"ostat.dat.next.tmpAb3xZ9", "prjstat.dat.next.tmp000000",
+                                            "ostat.dat.tmpQwErTy", "prjstat.dat.tmpz1z1z1"};
+    // Not left by a save of either file: other names, other lengths, other characters.
+    const std::vector<std::string> others = {"notes.txt",           "other.dat.tmpABCDEF",   "ostat.dat.tmpABCDE",
+                                             "ostat.dat.tmpABCDEFG", "ostat.dat.tmpAB-DEF",   "xostat.dat.tmpABCDEF",
+                                             "ostat.dat.bak"};
+    for (const auto& name : stale)
+        WriteFileBytes(dir.File(name), "half a save");
+    for (const auto& name : others)
+        WriteFileBytes(dir.File(name), "someone else's");
+    std::filesystem::create_directory(dir.File("prjstat.dat.tmpFOLDER"));
+    // A save of this process in progress keeps its temporary files.
+    CAtomicFile writing, writingNext;
+    ASSERT_TRUE(writing.Open(dir.WFile("ostat.dat")));
+    ASSERT_TRUE(writingNext.Open(dir.WFile("prjstat.dat.next")));
+
+    EXPECT_TRUE(RecoverStatFilePair(dir.WFile("ostat.dat"), dir.WFile("prjstat.dat")));
+    for (const auto& name : stale)
+        EXPECT_FALSE(Exists(dir.File(name))) << name;
+    for (const auto& name : others)
+        EXPECT_EQ(ReadFileBytes(dir.File(name)), "someone else's") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("prjstat.dat.tmpFOLDER")));
+    EXPECT_TRUE(Exists(writing.TempPath()));
+    EXPECT_TRUE(Exists(writingNext.TempPath()));
+    ASSERT_TRUE(writing.Write("new o") && writing.Close());
+    EXPECT_EQ(ReadFileBytes(dir.File("ostat.dat")), "new o");
+}
+
+TEST(StatFilePair, APairWithoutAFolderWritesNothingIntoTheWorkingFolder) {
+    // A project whose folder could not be made has empty paths.
+    TempDir dir;
+    {
+        ScopedCwd inDir(dir.path());
+        CKeywordStatData stat;
+        FillGeneration(stat, 1);
+        CPrjStatData prj;
+        CStatFilePair pair;
+        EXPECT_FALSE(pair.WriteKeywordStat(stat, CString(), prj));
+        EXPECT_FALSE(pair.WritePrjStat(prj, CString()));
+        EXPECT_FALSE(pair.Commit());
+        EXPECT_TRUE(RecoverStatFilePair(CString(), CString()));
+    }
+    EXPECT_TRUE(FolderEntries(dir.path()).empty()) << ::testing::PrintToString(FolderEntries(dir.path()));
+}
+
 TEST(StatFilePair, ANewCommitFinishesAnInterruptedOneFirst) {
     // A committed prjstat.dat.next left by a crash must not later overwrite a newer summary.
     TempDir dir;
@@ -215,7 +265,11 @@ TEST(StatFilePair, KilledSavesAlwaysLeaveAMatchingPair) {
             const ::testing::AssertionResult ok = PairIsConsistent(dir);
             if (!ok)
                 ADD_FAILURE() << ok.message();
-            return static_cast<bool>(ok);
+            // Nothing of a killed save may stay behind: the pair and nothing else.
+            const std::vector<std::string> expected = {"ostat.dat", "prjstat.dat"};
+            const std::vector<std::string> entries = FolderEntries(dir.path());
+            EXPECT_EQ(entries, expected);
+            return ok && entries == expected;
         },
         40, 30000);
     EXPECT_EQ(result.kills, 40);

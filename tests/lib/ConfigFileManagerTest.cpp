@@ -12,8 +12,10 @@
 
 #include "lib/src/Tovan/ConfigFileManager.h"
 #include "lib/src/Tovan/Utf8.h"
+#include "platform/LogSink.h"
 #include "platform/Utf.h"
 #include "support/CrashLoop.h"
+#include "support/ErrorLogSwitch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -512,6 +514,25 @@ TEST(ConfigFileManager, NestingDeeperThanTheLimitFailsTheLoad) {
         CConfigFileManager manager;
         EXPECT_EQ(LoadInto(manager, dir, text).outcome, c.loads ? Outcome::Loads : Outcome::Fails);
     }
+}
+
+// A node whose content fails to parse says so, and so does every node around it, down to the
+// root: the line tells which part of the file did not load.
+TEST(ConfigFileManager, NodeThatFailsToParseIsLoggedAtEveryLevel) {
+    ErrorLogSwitch on(true);
+    TempDir dir;
+    CConfigFileManager manager;
+    CLogCapture log;
+    EXPECT_EQ(LoadInto(manager, dir, "<project>\nid=1\n<lastanlayzeconfig>\ncount=1\n<broken\n").outcome, Outcome::Fails);
+    const std::string text = log.Text();
+    const size_t tag = text.find(ParseMessage(4, "<> is not match"));
+    const size_t inner = text.find(ParseMessage(4, "failed in parsing node lastanlayzeconfig"));
+    const size_t outer = text.find(ParseMessage(4, "failed in parsing node project"));
+    EXPECT_NE(tag, std::string::npos) << text;
+    EXPECT_NE(inner, std::string::npos) << text;
+    EXPECT_NE(outer, std::string::npos) << text;
+    EXPECT_LT(tag, inner);
+    EXPECT_LT(inner, outer);
 }
 
 TEST(ConfigFileManager, LongSameNameChainIsFreedWithoutRecursion) {

@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
+#include "support/ScopedCwd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -132,6 +133,49 @@ TEST(FolderUtil, CreateUniqueFolderCreatesMissingParentAndReportsFailureAsEmpty)
     EXPECT_TRUE(CreateUniqueFolder(dir.WFile("file"), u"Shoes").IsEmpty());
 }
 
+TEST(FolderUtil, CreateUniqueFolderWithoutAParentCreatesNothingInTheWorkingFolder) {
+    // Without a data folder the parent is empty: the bare name would be a folder beside the
+    // program, taken for the project's folder and then dropped at the next start as relative.
+    TempDir dir;
+    {
+        ScopedCwd inDir(dir.path());
+        EXPECT_TRUE(CreateUniqueFolder(CString(), u"Shoes").IsEmpty());
+        EXPECT_TRUE(CreateUniqueFolder(CString(), u"Shoes").IsEmpty());
+    }
+    EXPECT_TRUE(FolderEntries(dir.path()).empty());
+}
+
+TEST(FolderUtil, IsInsideFolderResolvesLinksAndDots) {
+    TempDir dir;
+    fs::create_directories(dir.File("data/Shoes/deeper"));
+    fs::create_directories(dir.File("elsewhere"));
+    fs::create_directory_symlink(dir.File("elsewhere"), dir.File("data/link-out"));
+    fs::create_directory_symlink(dir.File("data/Shoes"), dir.File("link-in"));
+    struct Case {
+        const char* path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"data/Shoes", true},
+        {"data/Shoes/", true},
+        {"data/Shoes/deeper", true},
+        {"link-in", true},
+        {"data", false},              // the folder itself
+        {"data/", false},
+        {"data/../elsewhere", false}, // lexically below data, really beside it
+        {"data/link-out", false},
+        {"data/missing", false},
+        {"elsewhere", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const CString path = *c.path ? dir.WFile(c.path) : CString();
+        EXPECT_EQ(IsInsideFolder(path, dir.WFile("data/")), c.inside);
+    }
+    EXPECT_FALSE(IsInsideFolder(dir.WFile("data/Shoes"), CString()));
+}
+
 TEST(FolderUtil, DeleteDataFolderRemovesOnlyDatFiles) {
     struct Case {
         const char* name;
@@ -158,11 +202,7 @@ TEST(FolderUtil, DeleteDataFolderRemovesOnlyDatFiles) {
             EXPECT_FALSE(fs::exists(folder));
             continue;
         }
-        std::vector<std::string> left;
-        for (const auto& e : fs::directory_iterator(folder))
-            left.push_back(e.path().filename().string());
-        std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, c.remaining);
+        EXPECT_EQ(FolderEntries(folder), c.remaining);
     }
 }
 
@@ -186,7 +226,9 @@ TEST(FolderUtil, GetDataFolderCreatesPrivateFolderUnderXdgDataHome) {
     EXPECT_EQ(ModeOf(dir.File("xdg/share/Varnolt")), 0700u);
     EXPECT_EQ(ModeOf(dir.File("xdg/share")), 0700u);
     // A second call finds it.
-    EXPECT_EQ(GetDataFolder(), folder);
+    CString problem = u"stale";
+    EXPECT_EQ(GetDataFolder(&problem), folder);
+    EXPECT_TRUE(problem.IsEmpty());
 }
 
 TEST(FolderUtil, GetDataFolderIgnoresRelativeXdgAndUsesHome) {
@@ -202,6 +244,12 @@ TEST(FolderUtil, GetDataFolderIsEmptyWhenItCannotBeCreated) {
     WriteFileBytes(dir.File("file"), "x");
     ScopedEnv xdg("XDG_DATA_HOME", dir.File("file").c_str());
     EXPECT_TRUE(GetDataFolder().IsEmpty());
+    // The reason names the folder and the error, for the one message the user sees.
+    CString problem = u"stale";
+    EXPECT_TRUE(GetDataFolder(&problem).IsEmpty());
+    const std::string text = Utf16ToUtf8(problem.str());
+    EXPECT_NE(text.find(dir.File("file/Varnolt/")), std::string::npos) << text;
+    EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
 }
 
 TEST(FolderUtil, GetProgramFolderFollowsOverrideThenExecutableFolder) {

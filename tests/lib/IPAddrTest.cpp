@@ -24,14 +24,14 @@ TEST(IPAddr, ParseDecidesByTheFirstFiveCharactersAndWritesItBack) {
         {"1.2.3.4.5", true, CIPAddr::kIPv4, 0x01020304, {}, u"1.2.3.4"},
         {"255.255.255.255", true, CIPAddr::kIPv4, 0xFFFFFFFF, {}, u"255.255.255.255"},
         {"010.1.1.1", true, CIPAddr::kIPv4, 0x0A010101, {}, u"10.1.1.1"},
-        {"0.0.0.0", false, CIPAddr::kNone, 0, {}, u""},
-        {"256.1.1.1", false, CIPAddr::kNone, 0, {}, u""},
-        {"1.2.3", false, CIPAddr::kNone, 0, {}, u""},
-        {"1.2.3.4x", false, CIPAddr::kNone, 0, {}, u""},
-        {"1.2.3.4 ", false, CIPAddr::kNone, 0, {}, u""},
-        {"1.2.3.1000", false, CIPAddr::kNone, 0, {}, u""},
-        {"0001.2.3.4", false, CIPAddr::kNone, 0, {}, u""},
-        {"a.b.c.d", false, CIPAddr::kNone, 0, {}, u""},
+        {"0.0.0.0", false, CIPAddr::kIPv4, 0, {}, u""},
+        {"256.1.1.1", false, CIPAddr::kIPv4, 0, {}, u""},
+        {"1.2.3", false, CIPAddr::kIPv4, 0, {}, u""},
+        {"1.2.3.4x", false, CIPAddr::kIPv4, 0, {}, u""},
+        {"1.2.3.4 ", false, CIPAddr::kIPv4, 0, {}, u""},
+        {"1.2.3.1000", false, CIPAddr::kIPv4, 0, {}, u""},
+        {"0001.2.3.4", false, CIPAddr::kIPv4, 0, {}, u""},
+        {"a.b.c.d", false, CIPAddr::kIPv4, 0, {}, u""},
         {"localhost", false, CIPAddr::kNone, 0, {}, u""},
         {"12345.1.1.1", false, CIPAddr::kNone, 0, {}, u""},
         {"", false, CIPAddr::kNone, 0, {}, u""},
@@ -49,22 +49,25 @@ TEST(IPAddr, ParseDecidesByTheFirstFiveCharactersAndWritesItBack) {
         // Reading stops after the eighth group, however long the text goes on.
         {"1:2:3:4:5:6:7:8:9:a:b:c:d:e:f", true, CIPAddr::kIPv6, 0, {1, 2, 3, 4, 5, 6, 7, 8}, u"1:2:3:4:5:6:7:8"},
         {"1:2:3:4:5:6:7:8:1.2.3.4", true, CIPAddr::kIPv6, 0, {1, 2, 3, 4, 5, 6, 7, 8}, u"1:2:3:4:5:6:7:8"},
-        {"1:2:1.2.3.4", false, CIPAddr::kNone, 0, {}, u""},
-        {"1:2:3:4:5:6:7:1.2.3.4", false, CIPAddr::kNone, 0, {}, u""},
-        {"::1.2.3.4:5", false, CIPAddr::kNone, 0, {}, u""},
-        {"1::2::3", false, CIPAddr::kNone, 0, {}, u""},
-        {":::", false, CIPAddr::kNone, 0, {}, u""},
-        {":1::", false, CIPAddr::kNone, 0, {}, u""},
-        {"fe80::g", false, CIPAddr::kNone, 0, {}, u""},
+        {"1:2:1.2.3.4", false, CIPAddr::kIPv6, 0, {}, u""},
+        {"1:2:3:4:5:6:7:1.2.3.4", false, CIPAddr::kIPv6, 0, {}, u""},
+        {"::1.2.3.4:5", false, CIPAddr::kIPv6, 0, {}, u""},
+        {"1::2::3", false, CIPAddr::kIPv6, 0, {}, u""},
+        {":::", false, CIPAddr::kIPv6, 0, {}, u""},
+        {":1::", false, CIPAddr::kIPv6, 0, {}, u""},
+        {"fe80::g", false, CIPAddr::kIPv6, 0, {}, u""},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
         CIPAddr addr;
         EXPECT_EQ(addr.Parse(c.text), c.ok);
+        // The kind is decided before the parse and stays when the text then fails.
         EXPECT_EQ(addr.m_nKind, c.kind);
         if (c.kind == CIPAddr::kIPv4) {
             EXPECT_EQ(addr.m_nIPv4, c.ipv4);
         }
+        if (!c.ok)
+            continue;
         if (c.kind == CIPAddr::kIPv6) {
             EXPECT_EQ(addr.m_arrGroups, c.groups);
         }

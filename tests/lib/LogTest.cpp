@@ -10,18 +10,9 @@
 #include "lib/src/Tovan/Log.h"
 #include "platform/LogSink.h"
 #include "platform/Utf.h"
+#include "support/ErrorLogSwitch.h"
 
 namespace {
-
-// Restores the error-log switch after a test that turns it on.
-class ErrorLogSwitch {
-public:
-    explicit ErrorLogSwitch(bool on) : m_old(IsErrorLogEnabled()) { SetErrorLogEnabled(on); }
-    ~ErrorLogSwitch() { SetErrorLogEnabled(m_old); }
-
-private:
-    bool m_old;
-};
 
 // The sink is built once per process, so tests about its creation run in a fresh child process.
 class LogSinkCreation : public ::testing::Test {

@@ -32,7 +32,7 @@ TEST(Password, ScramblesFourLowerCaseHexDigitsPerUnitAndReadsBack) {
     }
 }
 
-TEST(Password, DecoderReadsUpperCaseNonHexAndMalformedValuesAsDescribed) {
+TEST(Password, DecoderTakesUpperCaseHexCountsOtherDigitsAsZeroAndReturnsOtherTextsUnchanged) {
     const ScrambleCase cases[] = {
         // {stored value, what it reads back as}
         {u"00BD", u"\u00FC"},

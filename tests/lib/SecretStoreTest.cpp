@@ -10,44 +10,72 @@
 
 namespace {
 
-TEST(MemorySecretStore, StoresLooksUpAndClearsByKey) {
+const CSecretKey kProxyA{u"proxy", u"/home/a/.local/share/Varnolt"};
+const CSecretKey kProxyB{u"proxy", u"/home/b/.local/share/Varnolt"};
+const CSecretKey kOtherA{u"other", u"/home/a/.local/share/Varnolt"};
+
+TEST(MemorySecretStore, StoresLooksUpAndClearsByNameAndFolder) {
     CMemorySecretStore store;
     CString secret(u"stale");
     EXPECT_TRUE(store.IsAvailable());
-    EXPECT_FALSE(store.LookupSecret(u"proxy", secret));
+    EXPECT_FALSE(store.LookupSecret(kProxyA, secret));
     EXPECT_TRUE(secret.IsEmpty());
 
-    EXPECT_TRUE(store.StoreSecret(u"proxy", u"p\u00E4ss"));
-    EXPECT_TRUE(store.StoreSecret(u"other", u"x"));
-    EXPECT_TRUE(store.StoreSecret(u"proxy", u"second"));
-    EXPECT_TRUE(store.LookupSecret(u"proxy", secret));
+    EXPECT_TRUE(store.StoreSecret(kProxyA, u"p\u00E4ss"));
+    EXPECT_TRUE(store.StoreSecret(kOtherA, u"x"));
+    EXPECT_TRUE(store.StoreSecret(kProxyB, u"b's"));
+    EXPECT_TRUE(store.StoreSecret(kProxyA, u"second"));
+    EXPECT_EQ(store.GetCount(), 3);
+    EXPECT_TRUE(store.LookupSecret(kProxyA, secret));
     EXPECT_EQ(secret, CString(u"second"));
 
-    EXPECT_TRUE(store.ClearSecret(u"proxy"));
-    EXPECT_TRUE(store.ClearSecret(u"proxy"));
-    EXPECT_FALSE(store.LookupSecret(u"proxy", secret));
-    EXPECT_TRUE(store.LookupSecret(u"other", secret));
+    EXPECT_TRUE(store.ClearSecret(kProxyA));
+    EXPECT_TRUE(store.ClearSecret(kProxyA));
+    EXPECT_FALSE(store.LookupSecret(kProxyA, secret));
+    EXPECT_TRUE(store.LookupSecret(kOtherA, secret));
     EXPECT_EQ(secret, CString(u"x"));
+    EXPECT_TRUE(store.LookupSecret(kProxyB, secret));
+    EXPECT_EQ(secret, CString(u"b's"));
 }
 
 TEST(MemorySecretStore, UnavailableStoreRefusesEverything) {
     CMemorySecretStore store(false);
     CString secret;
     EXPECT_FALSE(store.IsAvailable());
-    EXPECT_FALSE(store.StoreSecret(u"proxy", u"pass"));
-    EXPECT_FALSE(store.LookupSecret(u"proxy", secret));
-    EXPECT_FALSE(store.ClearSecret(u"proxy"));
+    EXPECT_FALSE(store.StoreSecret(kProxyA, u"pass"));
+    EXPECT_FALSE(store.LookupSecret(kProxyA, secret));
+    EXPECT_FALSE(store.ClearSecret(kProxyA));
     store.SetAvailable(true);
-    EXPECT_TRUE(store.StoreSecret(u"proxy", u"pass"));
+    EXPECT_TRUE(store.StoreSecret(kProxyA, u"pass"));
+}
+
+TEST(MemorySecretStore, CountsEveryCallAvailableOrNot) {
+    CMemorySecretStore store(false);
+    CString secret;
+    store.IsAvailable();
+    store.StoreSecret(kProxyA, u"pass");
+    store.SetAvailable(true);
+    store.StoreSecret(kProxyA, u"pass");
+    store.LookupSecret(kProxyA, secret);
+    store.ClearSecret(kProxyA);
+    store.ClearSecret(kProxyB);
+    const CMemorySecretStore::Calls calls = store.GetCalls();
+    EXPECT_EQ(calls.available, 1);
+    EXPECT_EQ(calls.store, 2);
+    EXPECT_EQ(calls.lookup, 1);
+    EXPECT_EQ(calls.clear, 2);
+    EXPECT_EQ(calls.Total(), 6);
+    store.ResetCalls();
+    EXPECT_EQ(store.GetCalls().Total(), 0);
 }
 
 void ExpectUnavailable(ISecretStore& store) {
     CString secret;
     EXPECT_FALSE(store.IsAvailable());
-    EXPECT_FALSE(store.StoreSecret(u"proxy", u"pass"));
-    EXPECT_FALSE(store.LookupSecret(u"proxy", secret));
+    EXPECT_FALSE(store.StoreSecret(kProxyA, u"pass"));
+    EXPECT_FALSE(store.LookupSecret(kProxyA, secret));
     EXPECT_TRUE(secret.IsEmpty());
-    EXPECT_FALSE(store.ClearSecret(u"proxy"));
+    EXPECT_FALSE(store.ClearSecret(kProxyA));
 }
 
 TEST(DesktopSecretStore, WithoutASessionBusItIsUnavailable) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <unistd.h>
 
 #include "lib/src/Tovan/TFile.h"
 #include "support/TempDir.h"
@@ -124,12 +126,12 @@ TEST(TFile, FailedOpenKeepsPreviousPathAndNoHandle) {
     EXPECT_EQ(file.GetPath(), dir.WFile("first.txt"));
 
     EXPECT_FALSE(file.Open(dir.WFile("missing/folder/x.txt"), u"wt"));
-    EXPECT_EQ(file.GetHandle(), nullptr);
+    EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.GetPath(), dir.WFile("first.txt"));
     EXPECT_FALSE(file.WriteString("x"));
 
     EXPECT_FALSE(file.Open(dir.WFile("first.txt"), u"q"));
-    EXPECT_EQ(file.GetHandle(), nullptr);
+    EXPECT_FALSE(file.IsOpen());
 }
 
 TEST(TFile, UnicodePathIsUtf8OnDisk) {
@@ -139,6 +141,77 @@ TEST(TFile, UnicodePathIsUtf8OnDisk) {
     EXPECT_TRUE(file.WriteString("ok"));
     file.Close();
     EXPECT_EQ(ReadFileBytes(dir.File("K\xC3\xBC" "che.txt")), "ok");
+}
+
+// A report table arrives as one large text: the translation must hold across every block the
+// write goes out in, and a line feed that ends the input must become CR LF too.
+TEST(TFile, LargeTextWriteTranslatesEveryLineFeed) {
+    std::string table;
+    for (int row = 0; row < 20000; ++row)
+        table += "<tr><td>" + std::to_string(row) + "</td></tr>\n" + (row % 7 == 0 ? "\n" : "");
+    TempDir dir;
+    CTFile file;
+    ASSERT_TRUE(file.Open(dir.WFile("report.html"), u"wt"));
+    EXPECT_TRUE(file.WriteString(table));
+    EXPECT_TRUE(file.Flush());
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileBytes(dir.File("report.html")), CTFile::EncodeTextMode(table));
+}
+
+// A full disk: the bytes of a short write wait in the stream's buffer, so only the flush or the
+// close finds out, and a write that failed earlier must still fail the close.
+TEST(TFile, CloseReportsWritesThatNeverReachedTheDisk) {
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const std::string row = "<tr><td>red shoes</td><td>1,234</td></tr>\n";
+    std::string table;
+    while (table.size() < (1 << 20))
+        table += row;
+
+    struct Case {
+        const char* name;
+        std::function<void(CTFile&)> write;
+    };
+    const Case cases[] = {
+        {"short write, then close", [&](CTFile& f) { EXPECT_TRUE(f.WriteString(row)); }},
+        {"short write, then flush", [&](CTFile& f) {
+             EXPECT_TRUE(f.WriteString(row));
+             EXPECT_FALSE(f.Flush());
+         }},
+        {"large write fails at once", [&](CTFile& f) { EXPECT_FALSE(f.WriteString(table)); }},
+        {"failed write, then nothing to write", [&](CTFile& f) {
+             EXPECT_FALSE(f.WriteString(table));
+             EXPECT_FALSE(f.Write("", 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char16_t* mode : {u"wt", u"wb"}) {
+            CTFile file;
+            ASSERT_TRUE(file.Open(CString(u"/dev/full"), mode));
+            c.write(file);
+            EXPECT_FALSE(file.Close());
+        }
+    }
+}
+
+TEST(TFile, CloseOfAGoodFileSucceedsAndStartsOver) {
+    TempDir dir;
+    CTFile file;
+    EXPECT_TRUE(file.Close()); // nothing open, nothing lost
+    ASSERT_TRUE(file.Open(dir.WFile("a.txt"), u"wt"));
+    EXPECT_TRUE(file.WriteString("a\n"));
+    EXPECT_TRUE(file.Close());
+    if (access("/dev/full", W_OK) == 0) {
+        // An earlier file's failure does not follow the object to the next file.
+        ASSERT_TRUE(file.Open(CString(u"/dev/full"), u"wt"));
+        file.WriteString("x");
+        EXPECT_FALSE(file.Close());
+        ASSERT_TRUE(file.Open(dir.WFile("b.txt"), u"wt"));
+        EXPECT_TRUE(file.WriteString("b"));
+        EXPECT_TRUE(file.Close());
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), "a\r\n");
 }
 
 TEST(TFile, TextModeHelpersInvertEachOther) {

@@ -61,6 +61,8 @@ bool CConfigFileManager::Load(const CString& path) {
             return false;
         }
     }
+    m_nLoadCharged = 0;
+    m_nLoadBudget = LoadBudget(content.size());
     const char* cursor = content.c_str();
     if (content.size() >= 3 && static_cast<unsigned char>(content[0]) == 0xEF &&
         static_cast<unsigned char>(content[1]) == 0xBB && static_cast<unsigned char>(content[2]) == 0xBF) {
@@ -73,6 +75,17 @@ bool CConfigFileManager::Load(const CString& path) {
         LogError("failed in parsing %s", NativePath(path));
         return false;
     }
+    return true;
+}
+
+bool CConfigFileManager::ChargeLoad(uint64_t bytes) {
+    if (bytes > m_nLoadBudget - m_nLoadCharged) {
+        ReportParseError(FormatStringA("the nodes and values need more than %I64d bytes of memory",
+                                       static_cast<int64_t>(m_nLoadBudget)),
+                         false);
+        return false;
+    }
+    m_nLoadCharged += bytes;
     return true;
 }
 

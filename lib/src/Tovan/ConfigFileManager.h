@@ -20,14 +20,20 @@ public:
     // The program's own files nest a few levels; deeper text fails the load instead of
     // exhausting the stack.
     static constexpr int kMaxDepth = 256;
+    // The memory a load may spend on its tree of nodes and values, beyond the text itself. Real
+    // files need about their own size (a value holds its text once); a file of empty nodes or
+    // values would need tens of times its size and fails the load instead.
+    static constexpr uint64_t kLoadBudgetBase = uint64_t{64} << 20;
+    static constexpr uint64_t kLoadBudgetPerByte = 4;
+    static constexpr uint64_t LoadBudget(uint64_t textBytes) { return kLoadBudgetBase + kLoadBudgetPerByte * textBytes; }
 
     CConfigFileManager();
     virtual ~CConfigFileManager();
     CConfigFileManager(const CConfigFileManager&) = delete;
     CConfigFileManager& operator=(const CConfigFileManager&) = delete;
 
-    // False when the file cannot be read, is too large or has a non-serious syntax error;
-    // throws CTException for a serious syntax error.
+    // False when the file cannot be read, is too large, has a non-serious syntax error or needs
+    // more than LoadBudget of its size; throws CTException for a serious syntax error.
     bool Load(const CString& path);
     // Throws CTException when the file cannot be created.
     bool OpenForWrite(const CString& path, mode_t mode = 0600);
@@ -60,9 +66,13 @@ private:
     bool FlushWrite();
     bool FinishWrite();
     void CountLine() { ++m_nLine; }
+    // Books bytes of the tree being parsed; false once the load's budget is spent.
+    bool ChargeLoad(uint64_t bytes);
 
     int m_nLine = 0;
     CConfigNode m_root;
+    uint64_t m_nLoadCharged = 0;
+    uint64_t m_nLoadBudget = LoadBudget(0);
 
     CAtomicFile m_file;
     std::string m_writeBuffer;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
+#include "lib/src/Tovan/IntParse.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/TException.h"
 #include "lib/src/Tovan/Utf8.h"
@@ -49,40 +50,6 @@ const char* FindTagEnd(const char* p) {
     while (*p != '\0' && *p != '>' && *p != '\n' && *p != '\r')
         ++p;
     return *p == '>' ? p : nullptr;
-}
-
-bool IsSpaceC(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Leading white space, an optional sign and decimal digits, as the C library reads them, but
-// clamped to the type's range instead of overflowing. digits tells whether any digit was read.
-template <class T>
-T ParseSaturating(std::string_view text, bool& digits) {
-    size_t i = 0;
-    while (i < text.size() && IsSpaceC(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    // Accumulate as a negative number so the minimum itself needs no special case.
-    T value = 0;
-    bool saturated = false;
-    digits = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digits = true;
-        if (saturated)
-            continue;
-        const T digit = static_cast<T>(text[i] - '0');
-        if (value < (std::numeric_limits<T>::min() + digit) / 10) {
-            saturated = true;
-            continue;
-        }
-        value = static_cast<T>(value * 10 - digit);
-    }
-    if (saturated)
-        return negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
-    if (negative)
-        return value;
-    return value == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : static_cast<T>(-value);
 }
 
 template <class Char>
@@ -138,6 +105,27 @@ std::basic_string<Char> UnescapeText(std::basic_string_view<Char> text, bool& br
     out.append(text.substr(from));
     return out;
 }
+
+// What a parsed node or value costs, as the load books it: the objects themselves, the heap's
+// header of each block, the spare room of the vectors and hash maps that grow by doubling, and
+// the index entry of a name or key seen for the first time.
+constexpr uint64_t kBlockOverhead = 16;
+
+uint64_t HeapCost(const std::string& text) {
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 + kBlockOverhead : 0;
+}
+
+uint64_t IndexEntryCost(const std::string& key) {
+    // The hash node (link, key, index, cached hash) and the bucket slots, old and new ones
+    // together while the table grows.
+    return sizeof(void*) + sizeof(std::string) + sizeof(size_t) + sizeof(size_t) + kBlockOverhead +
+           3 * sizeof(void*) + HeapCost(key);
+}
+
+// The first entry of a hash map brings its first bucket table (13 slots), the first entry of a
+// vector its first block.
+constexpr uint64_t kFirstIndexCost = 13 * sizeof(void*) + kBlockOverhead;
+constexpr uint64_t kFirstSlotCost = 2 * sizeof(void*) + kBlockOverhead;
 
 template <class... A>
 void LogConfigError(std::string_view format, const A&... args) {
@@ -237,7 +225,7 @@ bool CConfigNode::GetInt(std::string_view key, int& value) const {
     if (!GetRawValue(key, text))
         return false;
     bool digits = false;
-    value = ParseSaturating<int>(text, digits);
+    value = ParseSaturating<int, char>(text, digits);
     return true;
 }
 
@@ -246,7 +234,7 @@ bool CConfigNode::GetInt64(std::string_view key, int64_t& value) const {
     if (!GetRawValue(key, text))
         return false;
     bool digits = false;
-    int64_t parsed = ParseSaturating<int64_t>(text, digits);
+    int64_t parsed = ParseSaturating<int64_t, char>(text, digits);
     if (!digits)
         VARNOLT_THROW_SERIOUS(FormatStringA("failed in reading %s->%s", m_strName, key));
     value = parsed;
@@ -297,16 +285,37 @@ CConfigNode* CConfigNode::GetChildNode(std::string_view name, const CConfigNode*
     return previous ? previous->m_pNext : m_arrChildren[it->second];
 }
 
-void CConfigNode::AddValue(std::string key, std::string value) {
-    m_mapValueIndex[key] = m_arrValues.size();
+bool CConfigNode::AddValue(std::string key, std::string value) {
+    auto it = m_mapValueIndex.find(key);
+    // A vector that doubles holds up to twice its entries, three times while it moves.
+    uint64_t cost = 3 * sizeof(m_arrValues[0]) + HeapCost(key) + HeapCost(value);
+    if (it == m_mapValueIndex.end())
+        cost += IndexEntryCost(key);
+    if (m_arrValues.empty())
+        cost += kFirstIndexCost;
+    if (m_pOwner && !m_pOwner->ChargeLoad(cost))
+        return false;
+    if (it == m_mapValueIndex.end())
+        m_mapValueIndex.emplace(key, m_arrValues.size());
+    else
+        it->second = m_arrValues.size();
     m_arrValues.emplace_back(std::move(key), std::move(value));
+    return true;
 }
 
 CConfigNode* CConfigNode::AddParsedChild(std::string name) {
+    auto it = m_mapChildIndex.find(name);
+    uint64_t cost = sizeof(CConfigNode) + kBlockOverhead + HeapCost(name);
+    if (it == m_mapChildIndex.end())
+        // The child list and the chain ends: old and new blocks together while they grow.
+        cost += IndexEntryCost(name) + 6 * sizeof(CConfigNode*);
+    if (m_arrChildren.empty())
+        cost += kFirstIndexCost + 2 * kFirstSlotCost;
+    if (m_pOwner && !m_pOwner->ChargeLoad(cost))
+        return nullptr;
     auto child = new CConfigNode(m_pOwner);
     child->m_nDepth = m_nDepth + 1;
     child->m_strName = name;
-    auto it = m_mapChildIndex.find(name);
     if (it == m_mapChildIndex.end()) {
         m_mapChildIndex.emplace(std::move(name), m_arrChildren.size());
         m_arrChildren.push_back(child);
@@ -373,8 +382,13 @@ bool CConfigNode::ParseNode(const char*& p) {
             std::string name(TrimSpaces(std::string_view(p + 1, static_cast<size_t>(end - (p + 1)))));
             LowerAscii(name);
             p = end + 1;
-            if (!AddParsedChild(std::move(name))->ParseNode(p))
+            CConfigNode* child = AddParsedChild(std::move(name));
+            if (!child)
                 return false;
+            if (!child->ParseNode(p)) {
+                owner.ReportParseError(FormatStringA("failed in parsing node %s", child->m_strName), false);
+                return false;
+            }
         } else if (owner.m_bStrict) {
             const char* keyStart = p;
             while (IsKeyChar(*p))
@@ -404,12 +418,14 @@ bool CConfigNode::ParseNode(const char*& p) {
             } else if (*p == '\r') {
                 ++p;
             }
-            AddValue(std::move(key), std::string(TrimSpaces(value)));
+            if (!AddValue(std::move(key), std::string(TrimSpaces(value))))
+                return false;
         } else {
             const char* textStart = p;
             while (*p != '\0' && *p != '<' && *p != '\n' && *p != '\r')
                 p = SkipEscaped(p);
-            AddValue(std::string(), std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart)))));
+            if (!AddValue(std::string(), std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart))))))
+                return false;
         }
     }
     return true;

@@ -61,8 +61,9 @@ private:
     void SetOwner(CConfigFileManager* owner) { m_pOwner = owner; }
     void WriteOpenTag();
     const std::string* FindValue(std::string_view key) const;
+    // Both book the memory they take with the owner's load; null/false once its budget is spent.
     CConfigNode* AddParsedChild(std::string name);
-    void AddValue(std::string key, std::string value);
+    bool AddValue(std::string key, std::string value);
 
     CConfigNode* m_pNext = nullptr;
     int m_nDepth = 0;

@@ -35,7 +35,8 @@ public:
 private:
     CTFile m_file;
     CString m_strLogPath;
-    int m_nAppend = 1;
+    // The log file would be opened for appending; kept with the file that nothing opens.
+    [[maybe_unused]] int m_nAppend = 1;
     std::string m_strHeader;
     std::recursive_mutex m_cs;
 };

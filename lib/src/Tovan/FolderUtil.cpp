@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +120,10 @@ bool ListFolder(const CString& pattern, std::vector<CString>& out) {
 }
 
 CString CreateUniqueFolder(const CString& parent, const CString& name) {
+    if (parent.IsEmpty()) {
+        VARNOLT_LOG_ERROR(std::string("no parent folder for a new folder"));
+        return CString();
+    }
     CString base = parent;
     CreateDirectoryTree(base);
     if (!base.IsEmpty() && base.str().back() != u'/')
@@ -167,9 +173,28 @@ bool DeleteDataFolder(const CString& folder) {
     return true;
 }
 
+CString ResolvePath(const CString& path) {
+    if (path.IsEmpty())
+        return CString();
+    char* real = ::realpath(NativePath(path).c_str(), nullptr);
+    const CString resolved = real ? FromNativePath(real) : CString();
+    std::free(real);
+    return resolved;
+}
+
+bool IsInsideFolder(const CString& path, const CString& folder) {
+    const std::string inner = NativePath(ResolvePath(path)), outer = NativePath(ResolvePath(folder));
+    if (inner.empty() || outer.empty())
+        return false;
+    const size_t prefix = outer == "/" ? 0 : outer.size();
+    return inner.size() > prefix + 1 && inner.compare(0, prefix, outer, 0, prefix) == 0 && inner[prefix] == '/';
+}
+
 CString GetProgramFolder() { return FromNativePath(GetProgramDataFolder()); }
 
-CString GetDataFolder() {
+CString GetDataFolder(CString* problem) {
+    if (problem)
+        problem->Empty();
     std::string path;
     int error = 0;
     switch (GetXdgDataFolder(path, error)) {
@@ -181,6 +206,8 @@ CString GetDataFolder() {
         break;
     }
     VARNOLT_LOG_ERROR(FormatStringA("cannot create the data folder %s (%d)", path, error));
+    if (problem)
+        *problem = FormatString(u"Cannot create the data folder %s: %s", path, std::generic_category().message(error));
     return CString();
 }
 

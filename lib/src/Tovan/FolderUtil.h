@@ -15,15 +15,23 @@ bool CreateDirectoryTree(const CString& path);
 // read; a read error part way keeps the entries found so far.
 bool ListFolder(const CString& pattern, std::vector<CString>& out);
 // Creates parent/<safe name>, or parent/<safe name>N with the first N from 1 whose path no
-// entry of any kind takes; returns its path, or the empty text when it cannot be created.
+// entry of any kind takes; returns its path, or the empty text when it cannot be created. An
+// empty parent (no data folder) creates nothing: the name alone would land in the working folder.
 CString CreateUniqueFolder(const CString& parent, const CString& name);
 // Deletes the folder's files whose names end in "dat" (case-sensitive), then the folder when it
 // is empty. False only for an empty path or a folder that cannot be listed.
 bool DeleteDataFolder(const CString& folder);
+// The absolute path of an existing entry with symbolic links and ".." resolved (no final '/');
+// empty when it cannot be resolved.
+CString ResolvePath(const CString& path);
+// True when path names an existing entry strictly inside folder, with symbolic links and ".."
+// resolved in both; false when either cannot be resolved.
+bool IsInsideFolder(const CString& path, const CString& folder);
 // Where regiondata.bin and template/ live; ends in '/'.
 CString GetProgramFolder();
 // The per-user data folder, created 0700 when missing; ends in '/'. Empty (logged) when it
-// cannot be created; the program folder when no home folder is known.
-CString GetDataFolder();
+// cannot be created; the program folder when no home folder is known. When problem is given,
+// it receives a readable text naming the folder and the error, or is emptied on success.
+CString GetDataFolder(CString* problem = nullptr);
 // Opens target with the desktop's associated program; the outcome is not reported.
 bool ShellOpen(const CString& target);

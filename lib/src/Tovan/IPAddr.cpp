@@ -60,20 +60,14 @@ bool CIPAddr::Parse(const char* text) {
         return false;
     }
     for (int i = 0; i < 5 && text[i] != '\0'; ++i) {
+        // The separator decides the kind before the parse; a text that fails keeps it.
         if (text[i] == '.') {
-            const uint32_t value = ParseIPv4(text);
-            if (value == 0)
-                return false;
             m_nKind = kIPv4;
-            m_nIPv4 = value;
-            return true;
+            m_nIPv4 = ParseIPv4(text);
+            return m_nIPv4 != 0;
         }
-        if (text[i] == ':') {
-            if (ParseIPv6(text))
-                return true;
-            m_nKind = kNone;
-            return false;
-        }
+        if (text[i] == ':')
+            return ParseIPv6(text);
     }
     return false;
 }

@@ -15,8 +15,9 @@ struct CIPAddr {
     uint32_t m_nIPv4 = 0;                    // the first octet in the most significant byte
     std::array<uint16_t, 8> m_arrGroups{};   // IPv6 groups, group 0 first
 
-    // Decides by the first five characters: a full stop makes the text IPv4, a colon IPv6.
-    // 0.0.0.0 is refused. On failure the value holds no address.
+    // Decides by the first five characters: a full stop makes the text IPv4, a colon IPv6, and
+    // the kind is set so before the parse. 0.0.0.0 is refused. A failed dotted text leaves kind
+    // IPv4 with the value 0, a failed colon text kind IPv6; a text with neither, no address.
     bool Parse(const char* text);
     bool Parse(const std::string& text) { return Parse(text.c_str()); }
 

@@ -53,7 +53,7 @@ CString TimePart(const std::tm& tm) { return FormatString(u"%d:", tm.tm_hour) + 
 
 char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-// Browsers drop tabs and line breaks anywhere in a URL and leading blanks and control characters,
+// Browsers drop tabs and line breaks anywhere in a URL and leading blanks and C0 control characters,
 // and decode character references in an attribute before they look at the scheme; the check sees
 // the target as they do, so "jav&#x61;script:" or " java\tscript:" is caught too.
 std::u16string SchemeView(const std::u16string& href) {
@@ -243,8 +243,6 @@ CString GetWeekdayAbbrev(int day) {
 
 CString SanitizeHref(const CString& href) {
     std::u16string text = href.str().substr(0, kMaxHtmlText);
-    if (IsScriptOrDataTarget(text))
-        return CString(u"#");
     std::u16string out;
     out.reserve(text.size());
     for (char16_t c : text) {
@@ -257,6 +255,10 @@ CString SanitizeHref(const CString& href) {
         else
             out += c;
     }
+    // The scheme is judged on the text as it is written: "<javascript:" becomes
+    // " javascript:", which a browser runs once it has dropped the leading blank.
+    if (IsScriptOrDataTarget(out))
+        return CString(u"#");
     return CString(std::move(out));
 }
 

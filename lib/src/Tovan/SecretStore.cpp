@@ -16,21 +16,39 @@ void CMemorySecretStore::SetAvailable(bool available) {
     m_bAvailable = available;
 }
 
+CMemorySecretStore::Calls CMemorySecretStore::GetCalls() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_calls;
+}
+
+void CMemorySecretStore::ResetCalls() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls = Calls();
+}
+
+int CMemorySecretStore::GetCount() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return static_cast<int>(m_secrets.size());
+}
+
 bool CMemorySecretStore::IsAvailable() {
     std::lock_guard<std::mutex> lock(m_lock);
+    ++m_calls.available;
     return m_bAvailable;
 }
 
-bool CMemorySecretStore::StoreSecret(const CString& key, const CString& secret) {
+bool CMemorySecretStore::StoreSecret(const CSecretKey& key, const CString& secret) {
     std::lock_guard<std::mutex> lock(m_lock);
+    ++m_calls.store;
     if (!m_bAvailable)
         return false;
     m_secrets[key] = secret;
     return true;
 }
 
-bool CMemorySecretStore::LookupSecret(const CString& key, CString& secret) {
+bool CMemorySecretStore::LookupSecret(const CSecretKey& key, CString& secret) {
     std::lock_guard<std::mutex> lock(m_lock);
+    ++m_calls.lookup;
     secret.Empty();
     if (!m_bAvailable)
         return false;
@@ -41,8 +59,9 @@ bool CMemorySecretStore::LookupSecret(const CString& key, CString& secret) {
     return true;
 }
 
-bool CMemorySecretStore::ClearSecret(const CString& key) {
+bool CMemorySecretStore::ClearSecret(const CSecretKey& key) {
     std::lock_guard<std::mutex> lock(m_lock);
+    ++m_calls.clear;
     if (!m_bAvailable)
         return false;
     m_secrets.erase(key);
@@ -55,12 +74,12 @@ namespace {
 class CNoSecretStore final : public ISecretStore {
 public:
     bool IsAvailable() override { return false; }
-    bool StoreSecret(const CString&, const CString&) override { return false; }
-    bool LookupSecret(const CString&, CString& secret) override {
+    bool StoreSecret(const CSecretKey&, const CString&) override { return false; }
+    bool LookupSecret(const CSecretKey&, CString& secret) override {
         secret.Empty();
         return false;
     }
-    bool ClearSecret(const CString&) override { return false; }
+    bool ClearSecret(const CSecretKey&) override { return false; }
 };
 
 #ifdef VARNOLT_HAVE_LIBSECRET
@@ -72,6 +91,8 @@ const SecretSchema* PasswordSchema() {
         s.flags = SECRET_SCHEMA_NONE;
         s.attributes[0].name = "key";
         s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+        s.attributes[1].name = "folder";
+        s.attributes[1].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
         return s;
     }();
     return &schema;
@@ -130,27 +151,29 @@ public:
         return m_nAvailable == 1;
     }
 
-    bool StoreSecret(const CString& key, const CString& secret) override {
+    bool StoreSecret(const CSecretKey& key, const CString& secret) override {
         if (!IsAvailable())
             return false;
-        const std::string k = Utf16ToUtf8(key.str());
-        const std::string label = "Varnolt: " + k;
+        const std::string k = Utf16ToUtf8(key.m_strName.str()), folder = Utf16ToUtf8(key.m_strFolder.str());
+        const std::string label = "Varnolt: " + k + " (" + folder + ")";
         const std::string value = Utf16ToUtf8(secret.str());
         CCancelAfter cancel(m_timeout);
         GError* error = nullptr;
-        const gboolean ok = secret_password_store_sync(PasswordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       value.c_str(), cancel.get(), &error, "key", k.c_str(), nullptr);
+        const gboolean ok =
+            secret_password_store_sync(PasswordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
+                                       cancel.get(), &error, "key", k.c_str(), "folder", folder.c_str(), nullptr);
         return !Failed("store", error) && ok;
     }
 
-    bool LookupSecret(const CString& key, CString& secret) override {
+    bool LookupSecret(const CSecretKey& key, CString& secret) override {
         secret.Empty();
         if (!IsAvailable())
             return false;
-        const std::string k = Utf16ToUtf8(key.str());
+        const std::string k = Utf16ToUtf8(key.m_strName.str()), folder = Utf16ToUtf8(key.m_strFolder.str());
         CCancelAfter cancel(m_timeout);
         GError* error = nullptr;
-        gchar* value = secret_password_lookup_sync(PasswordSchema(), cancel.get(), &error, "key", k.c_str(), nullptr);
+        gchar* value = secret_password_lookup_sync(PasswordSchema(), cancel.get(), &error, "key", k.c_str(), "folder",
+                                                   folder.c_str(), nullptr);
         if (Failed("lookup", error) || !value) {
             if (value)
                 secret_password_free(value);
@@ -161,13 +184,15 @@ public:
         return true;
     }
 
-    bool ClearSecret(const CString& key) override {
+    bool ClearSecret(const CSecretKey& key) override {
         if (!IsAvailable())
             return false;
-        const std::string k = Utf16ToUtf8(key.str());
+        const std::string k = Utf16ToUtf8(key.m_strName.str()), folder = Utf16ToUtf8(key.m_strFolder.str());
         CCancelAfter cancel(m_timeout);
         GError* error = nullptr;
-        secret_password_clear_sync(PasswordSchema(), cancel.get(), &error, "key", k.c_str(), nullptr);
+        // Only this folder's entry: an entry matches when it holds both attributes.
+        secret_password_clear_sync(PasswordSchema(), cancel.get(), &error, "key", k.c_str(), "folder", folder.c_str(),
+                                   nullptr);
         // FALSE without an error only means nothing was stored under the key.
         return !Failed("clear", error);
     }

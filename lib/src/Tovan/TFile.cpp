@@ -1,7 +1,9 @@
 #include "lib/src/Tovan/TFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "lib/src/Tovan/Log.h"
 #include "platform/Utf.h"
@@ -65,26 +67,57 @@ bool CTFile::Open(const CString& path, const CString& mode) {
     return true;
 }
 
-void CTFile::Close() {
+bool CTFile::Close() {
+    bool ok = !m_bFailed;
     if (m_hFile) {
-        std::fclose(m_hFile);
+        // fclose flushes first; a failed flush or close is a lost write like any other.
+        if (std::fclose(m_hFile) != 0)
+            ok = false;
         m_hFile = nullptr;
     }
     m_bText = false;
+    m_bFailed = false;
     ResetCounters();
+    return ok;
+}
+
+bool CTFile::Flush() {
+    if (!m_hFile)
+        return false;
+    if (std::fflush(m_hFile) != 0)
+        m_bFailed = true;
+    return !m_bFailed;
 }
 
 bool CTFile::Write(const void* data, size_t size) {
     if (!m_hFile)
         return false;
     if (size == 0)
-        return true;
-    std::string_view bytes(static_cast<const char*>(data), size);
-    if (m_bText) {
-        std::string encoded = EncodeTextMode(bytes);
-        return std::fwrite(encoded.data(), 1, encoded.size(), m_hFile) == encoded.size();
+        return !m_bFailed;
+    const char* bytes = static_cast<const char*>(data);
+    bool ok = true;
+    if (!m_bText) {
+        ok = std::fwrite(bytes, 1, size, m_hFile) == size;
+    } else {
+        // Whole report tables arrive in one call: translate through a small block instead of
+        // copying the input.
+        char block[16384];
+        size_t used = 0;
+        for (size_t i = 0; i < size && ok; ++i) {
+            if (bytes[i] == '\n')
+                block[used++] = '\r';
+            block[used++] = bytes[i];
+            if (used >= sizeof block - 1) {
+                ok = std::fwrite(block, 1, used, m_hFile) == used;
+                used = 0;
+            }
+        }
+        if (ok && used > 0)
+            ok = std::fwrite(block, 1, used, m_hFile) == used;
     }
-    return std::fwrite(bytes.data(), 1, bytes.size(), m_hFile) == bytes.size();
+    if (!ok)
+        m_bFailed = true;
+    return ok && !m_bFailed;
 }
 
 bool CTFile::ReadAll(std::string& out, uint64_t maxBytes) {
@@ -92,6 +125,10 @@ bool CTFile::ReadAll(std::string& out, uint64_t maxBytes) {
     if (!m_hFile)
         return false;
     std::string raw;
+    // Room for the whole file at once, so a large file is not copied while it grows.
+    struct stat st {};
+    if (fstat(fileno(m_hFile), &st) == 0 && st.st_size > 0)
+        raw.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), maxBytes)));
     char chunk[65536];
     // Read in pieces and stop once past the limit, so a huge file is never held whole.
     for (;;) {
@@ -107,7 +144,9 @@ bool CTFile::ReadAll(std::string& out, uint64_t maxBytes) {
             break;
         }
     }
-    out = m_bText ? DecodeTextMode(raw) : std::move(raw);
+    if (m_bText)
+        DecodeTextModeInPlace(raw);
+    out = std::move(raw);
     return true;
 }
 
@@ -126,19 +165,23 @@ std::string CTFile::EncodeTextMode(std::string_view bytes) {
 }
 
 std::string CTFile::DecodeTextMode(std::string_view bytes) {
-    size_t end = bytes.find(kTextEnd);
-    if (end != std::string_view::npos)
-        bytes = bytes.substr(0, end);
-    std::string out;
-    out.reserve(bytes.size());
-    // Copies the runs between carriage returns in one piece; only CR LF loses its CR.
-    size_t from = 0;
-    for (size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r', cr + 1)) {
-        if (cr + 1 < bytes.size() && bytes[cr + 1] == '\n') {
-            out.append(bytes.substr(from, cr - from));
-            from = cr + 1;
-        }
-    }
-    out.append(bytes.substr(from));
+    std::string out(bytes);
+    DecodeTextModeInPlace(out);
     return out;
+}
+
+void CTFile::DecodeTextModeInPlace(std::string& bytes) {
+    size_t end = bytes.find(kTextEnd);
+    if (end != std::string::npos)
+        bytes.resize(end);
+    // Only CR LF loses its CR; the text only shrinks, so it is decoded where it stands.
+    size_t to = bytes.find('\r');
+    if (to == std::string::npos)
+        return;
+    for (size_t from = to; from < bytes.size(); ++from) {
+        if (bytes[from] == '\r' && from + 1 < bytes.size() && bytes[from + 1] == '\n')
+            continue;
+        bytes[to++] = bytes[from];
+    }
+    bytes.resize(to);
 }

@@ -5,6 +5,9 @@
 // Text mode is any mode without 'b' ("rt", "wt", "at+", and the plain "r"/"w" the run-time
 // also opens as text): Write and WriteString turn every LF into CR LF, ReadAll turns CR LF into
 // LF (a lone CR stays) and stops at byte 0x1A. Binary modes pass bytes as they are.
+//
+// Writers write through Write/WriteString only (there is no raw handle to write around them),
+// so the line ends are translated and every failure is remembered until Close reports it.
 #pragma once
 
 #include <cstdint>
@@ -26,16 +29,20 @@ public:
     // "wt", "wb" or "rb". A failure logs "%u %u %u %s" (when the log flag is set), keeps the
     // previous path and leaves no file open.
     bool Open(const CString& path, const CString& mode);
-    void Close();
+    // True when every write since Open, the flush and the close succeeded: a full disk or an
+    // earlier failed write makes it false. Without an open file: true.
+    bool Close();
+    // Hands what is buffered to the system; false when that or an earlier write failed.
+    bool Flush();
 
-    FILE* GetHandle() const { return m_hFile; }
     const CString& GetPath() const { return m_strPath; }
     bool IsOpen() const { return m_hFile != nullptr; }
     bool IsTextMode() const { return m_bText; }
     CBuffer& GetBuffer() { return m_buffer; }
     void SetLogFailures(bool log) { m_bLog = log; }
 
-    // Writes every byte (translated in text mode); false on any stream error.
+    // Writes every byte (translated in text mode, without copying the input); false on any
+    // stream error, which Close then reports too.
     bool Write(const void* data, size_t size);
     bool WriteString(std::string_view text) { return Write(text.data(), text.size()); }
     // Reads from the current position to the end (translated in text mode); false when the
@@ -44,6 +51,7 @@ public:
 
     static std::string EncodeTextMode(std::string_view bytes);
     static std::string DecodeTextMode(std::string_view bytes);
+    static void DecodeTextModeInPlace(std::string& bytes);
 
 private:
     void ResetCounters() { m_nCounter1 = 0; m_nCounter2 = 0; }
@@ -55,4 +63,5 @@ private:
     int m_nCounter2 = 0;
     bool m_bLog = true;
     bool m_bText = false;
+    bool m_bFailed = false;
 };

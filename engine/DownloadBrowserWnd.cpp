@@ -482,7 +482,7 @@ bool CDownloadBrowserWnd::GetImageBitmapByIdx(CHTMLImage& bitmap) {
         VARNOLT_LOG_ERROR(FormatStringA("the image %s could not be fetched (status %d)", url, status));
         return false;
     }
-    bitmap.m_bytes.assign(sink.m_data.begin(), sink.m_data.end());
+    bitmap.m_bytes = std::move(sink.m_data);
     bitmap.m_strContentType = contentType;
     bitmap.m_strURL = CString(Utf8ToUtf16(url));
     return true;

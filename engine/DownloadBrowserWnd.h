@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "lib/src/Tovan/WebWorld.h"
 #include "platform/String.h"
@@ -29,9 +28,9 @@ private:
     void* m_pNode = nullptr; // an xmlNode of the browser's parsed document
 };
 
-// The bytes of an image as the server sent them (PNG, GIF, JPEG...), for the captcha prompt.
+// An image file as the server sent it (PNG, GIF, JPEG...), in the form the captcha prompt takes.
 struct CHTMLImage {
-    std::vector<uint8_t> m_bytes;
+    std::string m_bytes;
     std::string m_strContentType;
     CString m_strURL;
 

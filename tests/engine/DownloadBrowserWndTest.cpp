@@ -295,7 +295,7 @@ TEST_F(DownloadBrowserWndTest, ImageIsFetchedRelativeToTheFinalUrlWithTheCookies
 
     CHTMLImage bitmap;
     ASSERT_TRUE(m_browser.GetImageBitmapByIdx(bitmap));
-    EXPECT_EQ(std::string(bitmap.m_bytes.begin(), bitmap.m_bytes.end()), png);
+    EXPECT_EQ(bitmap.m_bytes, png);
     EXPECT_EQ(bitmap.m_strContentType, "image/png");
     const std::string cookie = SentHeader("/captcha/pic.png", "Cookie");
     EXPECT_NE(cookie.find("imagecookie=1"), std::string::npos) << cookie;

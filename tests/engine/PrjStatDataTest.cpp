@@ -11,22 +11,13 @@
 
 #include "engine/PrjStatData.h"
 #include "platform/Utf.h"
+#include "support/HexFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// Fixture bytes are hex pairs; '#' starts a comment that runs to the end of the line.
 std::string HexFixture(const std::string& name) {
-    std::ifstream in(std::string(VARNOLT_FIXTURES) + "/statfiles/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::string bytes, line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string hex;
-        while (words >> hex)
-            bytes.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
-    }
-    return bytes;
+    return ReadHexFixture(std::string(VARNOLT_FIXTURES) + "/statfiles/" + name);
 }
 
 // The project the one-keyword fixtures describe.

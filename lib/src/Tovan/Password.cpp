@@ -1,8 +1,10 @@
 #include "lib/src/Tovan/Password.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "lib/src/Tovan/Log.h"
+#include "lib/src/Tovan/TextUtil.h"
 
 const char16_t kDefaultPasswordKey[] = u"q7Vn#2Lx";
 
@@ -12,16 +14,6 @@ std::mutex g_keyLock;
 CString& KeySetting() {
     static CString key(kDefaultPasswordKey);
     return key;
-}
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return 0;
 }
 
 } // namespace
@@ -67,7 +59,7 @@ CString DecryptPassword(const CString& scrambled, const CString& key) {
     for (size_t unitIndex = 0; unitIndex < s.size() / 4; ++unitIndex) {
         unsigned value = 0;
         for (size_t d = 0; d < 4; ++d)
-            value = (value << 4) | static_cast<unsigned>(HexValue(s[unitIndex * 4 + d]));
+            value = (value << 4) | static_cast<unsigned>(std::max(0, HexDigitValue(s[unitIndex * 4 + d])));
         out.push_back(static_cast<char16_t>(value ^ k[unitIndex % k.size()]));
     }
     return CString(std::move(out));

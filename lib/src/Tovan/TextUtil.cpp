@@ -114,6 +114,16 @@ CString GetHostFromUrl(const CString& url) {
     return host;
 }
 
+int HexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 int64_t ParseDigits(const CString& text) {
     int64_t value = 0;
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();

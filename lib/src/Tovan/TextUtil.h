@@ -33,6 +33,9 @@ CString MakeSafeName(const CString& text, std::u16string_view allowed);
 // The host (with any port or user part) of a URL, trimmed and lower-cased.
 CString GetHostFromUrl(const CString& url);
 
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // The decimal digits of text read as one number; saturates at INT64_MAX; 0 without digits.
 int64_t ParseDigits(const CString& text);
 // The digits and full stops of text read as a decimal number (stopping at a second full stop).

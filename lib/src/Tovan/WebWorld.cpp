@@ -1,7 +1,9 @@
 #include "lib/src/Tovan/WebWorld.h"
 
 #include <curl/curl.h>
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@ namespace {
 
 std::mutex g_netLock;
 HostResolver g_resolver;
+AddressResolver g_addressResolver;
 std::string g_probeHost = kDefaultProbeHost;
 
 CURL* Easy(void* handle) { return static_cast<CURL*>(handle); }
@@ -63,6 +66,46 @@ bool ResolveHost(const std::string& host) {
     return resolver ? resolver(host) : ResolveWithSystem(host);
 }
 
+bool LookupIPv4WithSystem(const std::string& host, std::vector<std::string>& addresses) {
+    addresses.clear();
+    if (host.empty())
+        return false;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    // One socket type, so that each address is answered once.
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* answer = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0)
+        return false;
+    for (const addrinfo* a = answer; a; a = a->ai_next) {
+        if (a->ai_family != AF_INET || !a->ai_addr)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof(text)))
+            addresses.emplace_back(text);
+    }
+    freeaddrinfo(answer);
+    return true;
+}
+
+AddressResolver SetAddressResolver(AddressResolver resolver) {
+    std::lock_guard<std::mutex> lock(g_netLock);
+    AddressResolver previous = std::move(g_addressResolver);
+    g_addressResolver = std::move(resolver);
+    return previous;
+}
+
+bool ResolveAddresses(const std::string& host, std::vector<std::string>& addresses) {
+    AddressResolver resolver;
+    {
+        std::lock_guard<std::mutex> lock(g_netLock);
+        resolver = g_addressResolver;
+    }
+    addresses.clear();
+    return resolver ? resolver(host, addresses) : LookupIPv4WithSystem(host, addresses);
+}
+
 void SetProbeHost(const std::string& host) {
     std::lock_guard<std::mutex> lock(g_netLock);
     g_probeHost = host;
@@ -85,14 +128,7 @@ CWebWorld::CWebWorld() {
         return;
     }
     m_hInternet = curl;
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    // Time-outs run on a thread of their own, not on signals.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    // A page or a redirect may never lead to file:, ftp: or any scheme other than these two.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    ApplyTransferDefaults(curl, kUserAgent);
     // The casts make the compiler check the callbacks against libcurl's own types.
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(&CWebWorld::OnWrite));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
@@ -115,10 +151,22 @@ void CWebWorld::SetTimeouts(const CWebTimeouts& timeouts) {
     curl_easy_setopt(Easy(m_hInternet), CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.m_lowSpeed.count()));
 }
 
-void CWebWorld::SetProxy(const CProxySettings& proxy) {
-    if (!m_hInternet)
+void ApplyTransferDefaults(void* easyHandle, const char* userAgent) {
+    CURL* curl = Easy(easyHandle);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
+    // Time-outs run on a thread of their own, not on signals.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    // A page or a redirect may never lead to file:, ftp: or any scheme other than these two.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
+
+void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy) {
+    CURL* curl = Easy(easyHandle);
+    if (!curl)
         return;
-    CURL* curl = Easy(m_hInternet);
     if (proxy.m_strServer.IsEmpty()) {
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
         return;
@@ -134,6 +182,8 @@ void CWebWorld::SetProxy(const CProxySettings& proxy) {
         curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, Utf16ToUtf8(proxy.m_strPassword.str()).c_str());
     }
 }
+
+void CWebWorld::SetProxy(const CProxySettings& proxy) { ApplyProxySettings(m_hInternet, proxy); }
 
 size_t CWebWorld::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* world = static_cast<CWebWorld*>(self);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/String.h"
 
@@ -20,6 +21,14 @@ bool ResolveWithSystem(const std::string& host); // getaddrinfo
 // Replaces the process-wide resolver (an empty one restores getaddrinfo); returns the previous.
 HostResolver SetHostResolver(HostResolver resolver);
 bool ResolveHost(const std::string& host);
+
+// Answers the IPv4 addresses of a host name as dotted text, in answer order, each once; false
+// when the name does not resolve (true with no addresses is an answer without any).
+using AddressResolver = std::function<bool(const std::string& host, std::vector<std::string>& addresses)>;
+bool LookupIPv4WithSystem(const std::string& host, std::vector<std::string>& addresses); // getaddrinfo
+// Replaces the process-wide address resolver (an empty one restores getaddrinfo); returns the previous.
+AddressResolver SetAddressResolver(AddressResolver resolver);
+bool ResolveAddresses(const std::string& host, std::vector<std::string>& addresses);
 
 // The probe host: the VARNOLT_PROBE_HOST environment variable when set, else the setting.
 extern const char kDefaultProbeHost[];
@@ -37,6 +46,12 @@ struct CProxySettings {
     CString m_strPassword;
     CString m_strBypass = u"localhost,127.0.0.1,::1"; // hosts reached directly, comma-separated
 };
+
+// What every transfer of the program shares, set on one libcurl easy handle (a CURL*): the user
+// agent, signal-free time-outs, redirects followed up to 10, and http and https only.
+void ApplyTransferDefaults(void* easyHandle, const char* userAgent);
+// Sets proxy on one libcurl easy handle (a CURL*); every transfer of the program goes through this.
+void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy);
 
 struct CWebTimeouts {
     std::chrono::milliseconds m_connect{30000};

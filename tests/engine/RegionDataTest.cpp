@@ -270,23 +270,29 @@ protected:
         int i = FindCountryIndex(s_data->m_arrCountries, code);
         return i < 0 ? nullptr : &s_data->m_arrCountries[i];
     }
-    static const CProvinceSelOtpionData* Region(const CCountrySelOptionData& country, const char16_t* code) {
-        int i = FindRegionIndex(country.m_arrRegions, code);
-        return i < 0 ? nullptr : &country.m_arrRegions[i];
-    }
     struct RegionCase {
         const char16_t* region;
         const char16_t* name;
         const char16_t* city;
     };
+    // Codes of the country's regions whose city list holds the city.
+    static std::vector<std::string> RegionsHolding(const CCountrySelOptionData& country, const char16_t* city) {
+        std::vector<std::string> codes;
+        for (const CProvinceSelOtpionData& region : country.m_arrRegions) {
+            if (FindOptionIndex(region.m_arrCities, city) >= 0)
+                codes.push_back(Narrow(region.m_strCode));
+        }
+        return codes;
+    }
     // The region exists under its name and holds the city under its own name.
     static const CProvinceSelOtpionData* ExpectRegionWithCity(const CCountrySelOptionData& country,
                                                               const RegionCase& tc) {
-        const CProvinceSelOtpionData* region = Region(country, tc.region);
-        if (region == nullptr) {
+        int r = FindRegionIndex(country.m_arrRegions, tc.region);
+        if (r < 0) {
             ADD_FAILURE() << "no region " << Utf16ToUtf8(tc.region);
             return nullptr;
         }
+        const CProvinceSelOtpionData* region = &country.m_arrRegions[r];
         EXPECT_EQ(region->m_strName, tc.name);
         int c = FindOptionIndex(region->m_arrCities, tc.city);
         if (c < 0) {
@@ -360,11 +366,7 @@ TEST_F(GeneratedRegionDataTest, PolandsVoivodeshipsHoldTheirCities) {
         const CProvinceSelOtpionData* region = ExpectRegionWithCity(*pl, tc);
         ASSERT_NE(region, nullptr);
         EXPECT_GT(region->m_arrCities.GetSize(), 10);
-        for (const CProvinceSelOtpionData& other : pl->m_arrRegions) {
-            if (&other == region)
-                continue;
-            EXPECT_EQ(FindOptionIndex(other.m_arrCities, tc.city), -1) << Narrow(other.m_strCode);
-        }
+        EXPECT_EQ(RegionsHolding(*pl, tc.city), std::vector<std::string>{Narrow(tc.region)});
     }
 
     int voivodeships = 0;
@@ -380,7 +382,7 @@ TEST_F(GeneratedRegionDataTest, PolandsVoivodeshipsHoldTheirCities) {
 
 // Capitals of countries and regions whose region shares its name with a wider or narrower one
 // (a city and the region around it, a region and its city municipality) or is named differently
-// in the two lists the data is joined from.
+// in the two lists the data is joined from: each sits in its own region and in no other.
 TEST_F(GeneratedRegionDataTest, CapitalsSitInTheirOwnRegion) {
     ASSERT_TRUE(s_loaded);
     struct Case {
@@ -399,9 +401,7 @@ TEST_F(GeneratedRegionDataTest, CapitalsSitInTheirOwnRegion) {
         SCOPED_TRACE(Utf16ToUtf8(tc.region));
         const CCountrySelOptionData* country = Country(tc.country);
         ASSERT_NE(country, nullptr);
-        const CProvinceSelOtpionData* region = Region(*country, tc.region);
-        ASSERT_NE(region, nullptr);
-        EXPECT_GE(FindOptionIndex(region->m_arrCities, tc.city), 0);
+        EXPECT_EQ(RegionsHolding(*country, tc.city), std::vector<std::string>{Narrow(tc.region)});
     }
 }
 

@@ -270,6 +270,38 @@ protected:
         int i = FindCountryIndex(s_data->m_arrCountries, code);
         return i < 0 ? nullptr : &s_data->m_arrCountries[i];
     }
+    struct RegionCase {
+        const char16_t* region;
+        const char16_t* name;
+        const char16_t* city;
+    };
+    // Codes of the country's regions whose city list holds the city.
+    static std::vector<std::string> RegionsHolding(const CCountrySelOptionData& country, const char16_t* city) {
+        std::vector<std::string> codes;
+        for (const CProvinceSelOtpionData& region : country.m_arrRegions) {
+            if (FindOptionIndex(region.m_arrCities, city) >= 0)
+                codes.push_back(Narrow(region.m_strCode));
+        }
+        return codes;
+    }
+    // The region exists under its name and holds the city under its own name.
+    static const CProvinceSelOtpionData* ExpectRegionWithCity(const CCountrySelOptionData& country,
+                                                              const RegionCase& tc) {
+        int r = FindRegionIndex(country.m_arrRegions, tc.region);
+        if (r < 0) {
+            ADD_FAILURE() << "no region " << Utf16ToUtf8(tc.region);
+            return nullptr;
+        }
+        const CProvinceSelOtpionData* region = &country.m_arrRegions[r];
+        EXPECT_EQ(region->m_strName, tc.name);
+        int c = FindOptionIndex(region->m_arrCities, tc.city);
+        if (c < 0) {
+            ADD_FAILURE() << "no city " << Utf16ToUtf8(tc.city);
+            return region;
+        }
+        EXPECT_EQ(region->m_arrCities[c].m_strName, tc.city);
+        return region;
+    }
     static CRegionData* s_data;
     static bool s_loaded;
 };
@@ -291,25 +323,14 @@ TEST_F(GeneratedRegionDataTest, UnitedStatesHasItsStatesWithTheirCities) {
     EXPECT_EQ(us->m_strName, u"United States");
     EXPECT_EQ(us->m_strRegionLabel, u"State:");
 
-    struct Case {
-        const char16_t* region;
-        const char16_t* name;
-        const char16_t* city;
-    };
-    const Case cases[] = {
+    const RegionCase cases[] = {
         {u"US-CA", u"California", u"Los Angeles"}, {u"US-NY", u"New York", u"Buffalo"},
         {u"US-TX", u"Texas", u"Houston"},          {u"US-IL", u"Illinois", u"Chicago"},
         {u"US-WA", u"Washington", u"Seattle"},     {u"US-DC", u"District of Columbia", u"Washington, D.C."},
     };
-    for (const Case& tc : cases) {
+    for (const RegionCase& tc : cases) {
         SCOPED_TRACE(Utf16ToUtf8(tc.region));
-        int r = FindRegionIndex(us->m_arrRegions, tc.region);
-        ASSERT_GE(r, 0);
-        const CProvinceSelOtpionData& region = us->m_arrRegions[r];
-        EXPECT_EQ(region.m_strName, tc.name);
-        int c = FindOptionIndex(region.m_arrCities, tc.city);
-        ASSERT_GE(c, 0);
-        EXPECT_EQ(region.m_arrCities[c].m_strName, tc.city);
+        ExpectRegionWithCity(*us, tc);
     }
 
     int states = 0;
@@ -321,6 +342,67 @@ TEST_F(GeneratedRegionDataTest, UnitedStatesHasItsStatesWithTheirCities) {
             ++states;
     }
     EXPECT_GE(states, 51);
+}
+
+// Each voivodeship with its seat: every region holds cities, and a seat sits in its own
+// voivodeship only.
+TEST_F(GeneratedRegionDataTest, PolandsVoivodeshipsHoldTheirCities) {
+    ASSERT_TRUE(s_loaded);
+    const CCountrySelOptionData* pl = Country(u"PL");
+    ASSERT_NE(pl, nullptr);
+
+    const RegionCase cases[] = {
+        {u"PL-02", u"Dolnośląskie", u"Wrocław"},      {u"PL-04", u"Kujawsko-pomorskie", u"Bydgoszcz"},
+        {u"PL-06", u"Lubelskie", u"Lublin"},          {u"PL-08", u"Lubuskie", u"Zielona Góra"},
+        {u"PL-10", u"Łódzkie", u"Łódź"},              {u"PL-12", u"Małopolskie", u"Kraków"},
+        {u"PL-14", u"Mazowieckie", u"Warsaw"},        {u"PL-16", u"Opolskie", u"Opole"},
+        {u"PL-18", u"Podkarpackie", u"Rzeszów"},      {u"PL-20", u"Podlaskie", u"Białystok"},
+        {u"PL-22", u"Pomorskie", u"Gdańsk"},          {u"PL-24", u"Śląskie", u"Katowice"},
+        {u"PL-26", u"Świętokrzyskie", u"Kielce"},     {u"PL-28", u"Warmińsko-mazurskie", u"Olsztyn"},
+        {u"PL-30", u"Wielkopolskie", u"Poznań"},      {u"PL-32", u"Zachodniopomorskie", u"Szczecin"},
+    };
+    for (const RegionCase& tc : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(tc.region));
+        const CProvinceSelOtpionData* region = ExpectRegionWithCity(*pl, tc);
+        ASSERT_NE(region, nullptr);
+        EXPECT_GT(region->m_arrCities.GetSize(), 10);
+        EXPECT_EQ(RegionsHolding(*pl, tc.city), std::vector<std::string>{Narrow(tc.region)});
+    }
+
+    int voivodeships = 0;
+    for (const CProvinceSelOtpionData& region : pl->m_arrRegions) {
+        if (region.m_strCode.IsEmpty())
+            continue;
+        ++voivodeships;
+        ASSERT_FALSE(region.m_arrCities.IsEmpty()) << Narrow(region.m_strCode);
+        EXPECT_EQ(region.m_arrCities[0].m_strCode, u"");
+    }
+    EXPECT_EQ(voivodeships, 16);
+}
+
+// Capitals of countries and regions whose region shares its name with a wider or narrower one
+// (a city and the region around it, a region and its city municipality) or is named differently
+// in the two lists the data is joined from: each sits in its own region and in no other.
+TEST_F(GeneratedRegionDataTest, CapitalsSitInTheirOwnRegion) {
+    ASSERT_TRUE(s_loaded);
+    struct Case {
+        const char16_t* country;
+        const char16_t* region;
+        const char16_t* city;
+    };
+    const Case cases[] = {
+        {u"RU", u"RU-MOW", u"Moscow"},   {u"BY", u"BY-HM", u"Minsk"},    {u"UA", u"UA-30", u"Kyiv"},
+        {u"LT", u"LT-VL", u"Vilnius"},   {u"CZ", u"CZ-10", u"Prague"},   {u"CZ", u"CZ-64", u"Brno"},
+        {u"FR", u"FR-IDF", u"Paris"},    {u"FR", u"FR-NAQ", u"Bordeaux"}, {u"DE", u"DE-BY", u"Munich"},
+        {u"ES", u"ES-MD", u"Madrid"},    {u"IT", u"IT-62", u"Rome"},     {u"GB", u"GB-ENG", u"London"},
+        {u"FI", u"FI-15", u"Kuopio"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(tc.region));
+        const CCountrySelOptionData* country = Country(tc.country);
+        ASSERT_NE(country, nullptr);
+        EXPECT_EQ(RegionsHolding(*country, tc.city), std::vector<std::string>{Narrow(tc.region)});
+    }
 }
 
 TEST_F(GeneratedRegionDataTest, RegionCodesBelongToTheirCountry) {

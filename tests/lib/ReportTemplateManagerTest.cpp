@@ -68,10 +68,15 @@ TEST(ReportTemplateManager, MissingFolderFailsWithAnEmptyList)
 // In a child process with no file descriptor left, so the template folder exists but cannot be
 // opened for listing, whoever runs the test.
 void LoadFromAFolderThatCannotBeOpened(const TempDir& root) {
+    CReportTemplateManager m;
+    // Twice while it can be read (the second load destroys the first one's template), so
+    // whatever the run-time sets up on first use is done before no descriptor is left.
+    for (int i = 0; i < 2; ++i)
+        if (!m.LoadTemplates(root.WPath()) || m.GetCount() != 1)
+            std::_Exit(4);
     const rlimit none = {0, 0};
     if (setrlimit(RLIMIT_NOFILE, &none) != 0)
         std::_Exit(2);
-    CReportTemplateManager m;
     const bool loaded = m.LoadTemplates(root.WPath());
     std::_Exit(loaded ? 1 : m.GetCount() == 0 ? 0 : 3);
 }

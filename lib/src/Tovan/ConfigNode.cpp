@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
+#include "lib/src/Tovan/IntParse.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/TException.h"
 #include "lib/src/Tovan/Utf8.h"
@@ -49,40 +50,6 @@ const char* FindTagEnd(const char* p) {
     while (*p != '\0' && *p != '>' && *p != '\n' && *p != '\r')
         ++p;
     return *p == '>' ? p : nullptr;
-}
-
-bool IsSpaceC(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Leading white space, an optional sign and decimal digits, as the C library reads them, but
-// clamped to the type's range instead of overflowing. digits tells whether any digit was read.
-template <class T>
-T ParseSaturating(std::string_view text, bool& digits) {
-    size_t i = 0;
-    while (i < text.size() && IsSpaceC(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    // Accumulate as a negative number so the minimum itself needs no special case.
-    T value = 0;
-    bool saturated = false;
-    digits = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digits = true;
-        if (saturated)
-            continue;
-        const T digit = static_cast<T>(text[i] - '0');
-        if (value < (std::numeric_limits<T>::min() + digit) / 10) {
-            saturated = true;
-            continue;
-        }
-        value = static_cast<T>(value * 10 - digit);
-    }
-    if (saturated)
-        return negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
-    if (negative)
-        return value;
-    return value == std::numeric_limits<T>::min() ? std::numeric_limits<T>::max() : static_cast<T>(-value);
 }
 
 template <class Char>
@@ -258,7 +225,7 @@ bool CConfigNode::GetInt(std::string_view key, int& value) const {
     if (!GetRawValue(key, text))
         return false;
     bool digits = false;
-    value = ParseSaturating<int>(text, digits);
+    value = ParseSaturating<int, char>(text, digits);
     return true;
 }
 
@@ -267,7 +234,7 @@ bool CConfigNode::GetInt64(std::string_view key, int64_t& value) const {
     if (!GetRawValue(key, text))
         return false;
     bool digits = false;
-    int64_t parsed = ParseSaturating<int64_t>(text, digits);
+    int64_t parsed = ParseSaturating<int64_t, char>(text, digits);
     if (!digits)
         VARNOLT_THROW_SERIOUS(FormatStringA("failed in reading %s->%s", m_strName, key));
     value = parsed;

@@ -1,0 +1,74 @@
+#include "lib/src/Tovan/ReportTemplateManager.h"
+
+#include <memory>
+#include <string_view>
+
+#include "lib/src/Tovan/FolderUtil.h"
+#include "lib/src/Tovan/Log.h"
+#include "lib/src/Tovan/PathUtil.h"
+#include "lib/src/Tovan/TException.h"
+
+namespace {
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CReportTemplateManager::~CReportTemplateManager() { Clear(); }
+
+CReportTemplateManager& CReportTemplateManager::GetInstance() {
+    static CReportTemplateManager manager;
+    return manager;
+}
+
+void CReportTemplateManager::Clear() {
+    for (CReportTemplate* t : m_arrTemplates)
+        delete t;
+    m_arrTemplates.clear();
+}
+
+bool CReportTemplateManager::LoadTemplates(const CString& folder) {
+    Clear();
+    std::vector<CString> entries;
+    if (!ListFolder(PathJoin(folder, u"*.*"), entries)) {
+        // The listing also fails for a folder with no entries, which simply holds no template.
+        if (IsDirectory(folder))
+            return true;
+        LogError("failed in listing the template folder %s", folder);
+        return false;
+    }
+    for (const CString& path : entries) {
+        if (!IsDirectory(path))
+            continue;
+        auto t = std::make_unique<CReportTemplate>();
+        t->m_strFolder = path;
+        if (t->Load(PathJoin(path, u"main.xml")))
+            m_arrTemplates.push_back(t.release());
+    }
+    return true;
+}
+
+CReportTemplate* CReportTemplateManager::FindTemplate(const std::string& name) const {
+    for (CReportTemplate* t : m_arrTemplates)
+        if (EqualsAsciiNoCase(t->GetName(), name))
+            return t;
+    return m_arrTemplates.empty() ? nullptr : m_arrTemplates.front();
+}
+
+CReportTemplate* CReportTemplateManager::GetTemplate(int index) const {
+    if (m_arrTemplates.empty())
+        VARNOLT_THROW_SERIOUS("template has not been initialized");
+    if (index < 0 || index >= GetCount()) {
+        LogError("template index %d out of range", index);
+        return nullptr;
+    }
+    return m_arrTemplates[static_cast<size_t>(index)];
+}

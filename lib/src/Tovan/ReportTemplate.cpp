@@ -289,10 +289,10 @@ bool CReportTemplate::ReadWholeFile(const CString& path, std::string& text) {
         LogError("failed in opening template piece %s", path);
         return false;
     }
-    std::string bytes(static_cast<size_t>(size), '\0');
-    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.GetHandle());
+    std::string bytes;
+    const bool read = file.ReadAll(bytes, static_cast<uint64_t>(size));
     file.Close();
-    if (read != bytes.size()) {
+    if (!read || bytes.size() != static_cast<size_t>(size)) {
         LogError("failed in reading template piece %s", path);
         return false;
     }

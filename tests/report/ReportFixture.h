@@ -77,6 +77,20 @@ inline std::string Crlf(const std::string& text) {
     return out;
 }
 
+// Keyword kN has N ads, ad j on host dj.com, so keyword and competitor ad counts all differ.
+inline std::vector<KeywordSpec> CountedKeywords(int count) {
+    std::vector<KeywordSpec> out;
+    for (int k = 1; k <= count; ++k) {
+        KeywordSpec spec{u"k" + CString::FromAscii(std::to_string(k)).str(), 100 * k, {}, {}};
+        for (int j = 1; j <= k; ++j) {
+            const std::u16string host = u"d" + CString::FromAscii(std::to_string(j)).str() + u".com";
+            spec.ads.push_back({u"ad", host, u"text", false});
+        }
+        out.push_back(spec);
+    }
+    return out;
+}
+
 class ReportFixture : public ::testing::Test {
 protected:
     // 2010-03-05 14:07:09 UTC, a Friday.

@@ -51,20 +51,6 @@ std::vector<KeywordSpec> ShoeKeywords() {
     };
 }
 
-// Keyword kN has N ads, ad j on host dj.com, so keyword and competitor ad counts all differ.
-std::vector<KeywordSpec> CountedKeywords(int count) {
-    std::vector<KeywordSpec> out;
-    for (int k = 1; k <= count; ++k) {
-        KeywordSpec spec{u"k" + CString::FromAscii(std::to_string(k)).str(), 100 * k, {}, {}};
-        for (int j = 1; j <= k; ++j) {
-            const std::u16string host = u"d" + CString::FromAscii(std::to_string(j)).str() + u".com";
-            spec.ads.push_back({u"ad", host, u"text", false});
-        }
-        out.push_back(spec);
-    }
-    return out;
-}
-
 class ReportGeneratorTest : public ReportFixture {
 protected:
     bool Generate(int rowLimit = 0, const char16_t* templateName = u"general") {

@@ -82,17 +82,20 @@ std::string DumpDom(const std::string& chromium, const std::string& url, const T
         ADD_FAILURE() << "cannot start " << chromium << ": " << rc;
         return {};
     }
-    int status = 0;
+    // The browser is left unreaped (WNOWAIT) until its group is killed, so the group id cannot
+    // have passed to anyone else by then.
     bool done = false;
     for (int tick = 0; tick < kTimeoutSeconds * 20 && !done; ++tick) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        done = r == pid || (r < 0 && errno != EINTR);
+        siginfo_t info{};
+        const int r = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        done = (r == 0 && info.si_pid == pid) || (r < 0 && errno != EINTR);
         if (!done)
             usleep(50 * 1000);
     }
     kill(-pid, SIGKILL); // helpers left behind, or the browser itself after the time-out
+    int status = 0;
+    waitpid(pid, &status, 0);
     if (!done) {
-        waitpid(pid, &status, 0);
         ADD_FAILURE() << "chromium took longer than " << kTimeoutSeconds << " s on " << url;
         return {};
     }

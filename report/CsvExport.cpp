@@ -1,5 +1,6 @@
 #include "report/CsvExport.h"
 
+#include <charconv>
 #include <vector>
 
 #include "engine/QuillaryDataManager.h"
@@ -26,7 +27,41 @@ constexpr unsigned kIdCreateFailed = 160;
 
 constexpr const char* kSectionEnd = "\n\n\n";
 
-void AppendField(std::string& out, const CString& text) { out += ToUtf8String(QuoteCsvField(text)); }
+// The quoted field of text in UTF-8, as QuoteCsvField forms it; quote and zero are single
+// bytes in UTF-8, so they are handled after the conversion.
+void AppendField(std::string& out, const CString& text) {
+    const std::string utf8 = ToUtf8String(text);
+    out += '"';
+    size_t start = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '"' || c == '\0') {
+            out.append(utf8, start, i - start);
+            if (c == '"')
+                out += "\"\"";
+            start = i + 1;
+        }
+    }
+    out.append(utf8, start, std::string::npos);
+    out += '"';
+}
+
+// Numbers are appended in place; the formatter would build a string for each.
+void AppendInt(std::string& out, int64_t value) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+// "%4.2f": two decimals, at least four characters wide.
+void AppendFixed2(std::string& out, float value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 2);
+    const size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf) : 0;
+    if (n < 4)
+        out.append(4 - n, ' ');
+    out.append(buf, n);
+}
 
 void AppendTitleRow(std::string& out, const CListColInitParam* columns, int count) {
     for (int i = 0; i < count; ++i) {
@@ -46,8 +81,18 @@ void AppendReportTitle(std::string& out, unsigned kindId, const CString& name, u
 void AppendKeywordNumbers(std::string& out, CPrjStatData& stat, const CString& keyword) {
     if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, keyword)) {
         out += ',';
-        out += FormatStringA("%I64d,%d", kw->m_nTotalResults, kw->m_nAdCount);
+        AppendInt(out, kw->m_nTotalResults);
+        out += ',';
+        AppendInt(out, kw->m_nAdCount);
     }
+}
+
+void AppendPageAndOrder(std::string& out, const CAdwordItem& ad) {
+    out += ',';
+    AppendInt(out, ad.m_nPage);
+    out += ',';
+    AppendInt(out, ad.m_nOrder);
+    out += ',';
 }
 
 CString WithoutLineBreaks(const CString& text) {
@@ -99,7 +144,11 @@ bool CProjectsCsvWriter::WriteProject(int index) {
         CutToLimit(keywords, m_nRowLimit);
         for (size_t k = keywords.size(); k-- > 0;) {
             AppendField(m_out, keywords[k]->key);
-            m_out += FormatStringA(",%I64d,%d\n", keywords[k]->value.m_nTotalResults, keywords[k]->value.m_nAdCount);
+            m_out += ',';
+            AppendInt(m_out, keywords[k]->value.m_nTotalResults);
+            m_out += ',';
+            AppendInt(m_out, keywords[k]->value.m_nAdCount);
+            m_out += '\n';
         }
         m_out += '\n';
     }
@@ -115,10 +164,20 @@ bool CProjectsCsvWriter::WriteProject(int index) {
         for (size_t k = domains.size(); k-- > 0;) {
             const CPrjDomainData& d = domains[k]->value;
             AppendField(m_out, domains[k]->key);
-            m_out += FormatStringA(",%d,%4.2f,%4.2f", d.m_nAdKeywords, d.m_fAvgAdPosition, d.m_fAdRank);
-            if (d.m_nResultKeywords > 0)
-                m_out += FormatStringA(",%I64d,%4.2f,%4.2f", d.m_nResultKeywords, d.m_fAvgSearchPosition,
-                                       d.m_fSearchRank);
+            m_out += ',';
+            AppendInt(m_out, d.m_nAdKeywords);
+            m_out += ',';
+            AppendFixed2(m_out, d.m_fAvgAdPosition);
+            m_out += ',';
+            AppendFixed2(m_out, d.m_fAdRank);
+            if (d.m_nResultKeywords > 0) {
+                m_out += ',';
+                AppendInt(m_out, d.m_nResultKeywords);
+                m_out += ',';
+                AppendFixed2(m_out, d.m_fAvgSearchPosition);
+                m_out += ',';
+                AppendFixed2(m_out, d.m_fSearchRank);
+            }
             m_out += '\n';
         }
         m_out += kSectionEnd;
@@ -158,7 +217,7 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
             AppendField(m_out, ad.m_strDisplayUrl);
             m_out += ',';
             AppendField(m_out, ad.m_strDescription);
-            m_out += FormatStringA(",%d,%d,", ad.m_nPage, ad.m_nOrder);
+            AppendPageAndOrder(m_out, ad);
             m_out += ad.m_bTopSpot ? "Y\n" : "N\n";
         }
         m_out += kSectionEnd;
@@ -174,7 +233,9 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
             AppendField(m_out, result.m_strTitle);
             m_out += ',';
             AppendField(m_out, result.m_strUrl);
-            m_out += FormatStringA(",%d\n", result.m_nPosition);
+            m_out += ',';
+            AppendInt(m_out, result.m_nPosition);
+            m_out += '\n';
         }
         m_out += kSectionEnd;
     }
@@ -205,7 +266,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
             AppendField(m_out, ad.m_strDisplayUrl);
             m_out += ',';
             AppendField(m_out, ad.m_strDescription);
-            m_out += FormatStringA(",%d,%d,", ad.m_nPage, ad.m_nOrder);
+            AppendPageAndOrder(m_out, ad);
             m_out += ad.m_bTopSpot ? "Y" : "N";
             AppendKeywordNumbers(m_out, stat, entry->key);
             m_out += '\n';
@@ -226,7 +287,8 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
             AppendField(m_out, entry->value.m_strTitle);
             m_out += ',';
             AppendField(m_out, entry->value.m_strUrl);
-            m_out += FormatStringA(",%d", entry->value.m_nPosition);
+            m_out += ',';
+            AppendInt(m_out, entry->value.m_nPosition);
             AppendKeywordNumbers(m_out, stat, entry->key);
             m_out += '\n';
         }

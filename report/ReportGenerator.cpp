@@ -135,7 +135,7 @@ bool IsLastExportedProject(int projectIndex) {
 
 CString EscapePageText(const CString& text) {
     const std::u16string& s = text.str();
-    if (s.find_first_of(u"<>") == std::u16string::npos)
+    if (std::none_of(s.begin(), s.end(), [](char16_t c) { return c == u'<' || c == u'>'; }))
         return text;
     std::u16string out;
     out.reserve(s.size() + 16);

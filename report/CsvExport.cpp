@@ -11,19 +11,10 @@
 #include "report/ListSource.h"
 #include "report/ReportEntries.h"
 #include "report/ReportGenerator.h"
+#include "report/ReportStringIds.h"
 #include "res/StringTable.h"
 
 namespace {
-
-constexpr unsigned kIdKeywords = 103;
-constexpr unsigned kIdCompetitors = 104;
-constexpr unsigned kIdAdWords = 105;
-constexpr unsigned kIdSearchResult = 106;
-constexpr unsigned kIdProject = 107;
-constexpr unsigned kIdKeyword = 113;
-constexpr unsigned kIdCompetitor = 115;
-constexpr unsigned kIdOpenFailed = 145;
-constexpr unsigned kIdCreateFailed = 160;
 
 constexpr const char* kSectionEnd = "\n\n\n";
 
@@ -63,43 +54,71 @@ void AppendFixed2(std::string& out, float value) {
     out.append(buf, n);
 }
 
-void AppendTitleRow(std::string& out, const CListColInitParam* columns, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            out += ',';
-        AppendField(out, LoadResString(columns[i].nTitleId));
+
+// One CSV line: fields joined by commas, texts quoted, numbers as they are.
+class CCsvLine {
+public:
+    explicit CCsvLine(std::string& out) : m_out(out) {}
+    CCsvLine& Text(const CString& text) {
+        Separate();
+        AppendField(m_out, text);
+        return *this;
     }
-    out += '\n';
-}
-
-// "Keyword: [shoes] AdWords Report" as one quoted field, so a quote in the keyword cannot end it.
-void AppendReportTitle(std::string& out, unsigned kindId, const CString& name, unsigned reportId) {
-    AppendField(out, LoadResString(kindId) + u": [" + name + u"] " + LoadResString(reportId) + u" Report");
-    out += '\n';
-}
-
-void AppendKeywordNumbers(std::string& out, CPrjStatData& stat, const CString& keyword) {
-    if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, keyword)) {
-        out += ',';
-        AppendInt(out, kw->m_nTotalResults);
-        out += ',';
-        AppendInt(out, kw->m_nAdCount);
+    CCsvLine& Int(int64_t value) {
+        Separate();
+        AppendInt(m_out, value);
+        return *this;
     }
-}
+    CCsvLine& Fixed(float value) {
+        Separate();
+        AppendFixed2(m_out, value);
+        return *this;
+    }
+    CCsvLine& Flag(bool set) {
+        Separate();
+        m_out += set ? 'Y' : 'N';
+        return *this;
+    }
+    // The ad's fields from its title to its top-of-page flag.
+    CCsvLine& Ad(const CAdwordItem& ad, const CString& description) {
+        return Text(ad.m_strTitle).Text(ad.m_strDisplayUrl).Text(description).Int(ad.m_nPage).Int(ad.m_nOrder).Flag(
+            ad.m_bTopSpot);
+    }
+    // The keyword's total result count and ad count, when the summaries hold it.
+    CCsvLine& KeywordNumbers(CPrjStatData& stat, const CString& keyword) {
+        if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, keyword))
+            Int(kw->m_nTotalResults).Int(kw->m_nAdCount);
+        return *this;
+    }
+    void End() { m_out += '\n'; }
 
-void AppendPageAndOrder(std::string& out, const CAdwordItem& ad) {
-    out += ',';
-    AppendInt(out, ad.m_nPage);
-    out += ',';
-    AppendInt(out, ad.m_nOrder);
-    out += ',';
-}
+private:
+    void Separate() {
+        if (m_bFields)
+            m_out += ',';
+        m_bFields = true;
+    }
+    std::string& m_out;
+    bool m_bFields = false;
+};
 
 CString WithoutLineBreaks(const CString& text) {
     CString out = text;
     out.Remove(u'\r');
     out.Remove(u'\n');
     return out;
+}
+
+// "Keyword: [shoes] AdWords Report" as one quoted field, so a quote in the keyword cannot end it.
+void AppendReportTitle(std::string& out, unsigned kindId, const CString& name, unsigned reportId) {
+    CCsvLine(out).Text(LoadResString(kindId) + u": [" + name + u"] " + LoadResString(reportId) + u" Report").End();
+}
+
+void AppendTitleRow(std::string& out, const CListColInitParam* columns, int count) {
+    CCsvLine line(out);
+    for (int i = 0; i < count; ++i)
+        line.Text(LoadResString(columns[i].nTitleId));
+    line.End();
 }
 
 class CProjectsCsvWriter {
@@ -132,24 +151,17 @@ private:
 bool CProjectsCsvWriter::WriteProject(int index) {
     CQLProject& project = g_pDataManager->m_arrProjects[index];
     CPrjStatData& stat = project.m_PrjStat;
-    AppendField(m_out, LoadResString(kIdProject) + u": " + project.m_strName);
-    m_out += '\n';
+    CCsvLine(m_out).Text(LoadResString(ReportString::kProject) + u": " + project.m_strName).End();
 
     auto keywords = CollectEntries(stat.m_mapKeywords);
     SortEntries(keywords, [](const auto& a, const auto& b) { return CompareSummaryEntries(a, b); });
     if (project.m_bExportKeywordSummary) {
-        AppendField(m_out, LoadResString(kIdKeywords));
-        m_out += '\n';
+        CCsvLine(m_out).Text(LoadResString(ReportString::kKeywords)).End();
         AppendTitleRow(m_out, g_KeywordListColumns, GetColumnCount(g_KeywordListColumns));
         CutToLimit(keywords, m_nRowLimit);
-        for (size_t k = keywords.size(); k-- > 0;) {
-            AppendField(m_out, keywords[k]->key);
-            m_out += ',';
-            AppendInt(m_out, keywords[k]->value.m_nTotalResults);
-            m_out += ',';
-            AppendInt(m_out, keywords[k]->value.m_nAdCount);
-            m_out += '\n';
-        }
+        for (size_t k = keywords.size(); k-- > 0;)
+            CCsvLine(m_out).Text(keywords[k]->key).Int(keywords[k]->value.m_nTotalResults).Int(
+                keywords[k]->value.m_nAdCount).End();
         m_out += '\n';
     }
     m_out += kSectionEnd;
@@ -157,28 +169,17 @@ bool CProjectsCsvWriter::WriteProject(int index) {
     auto domains = CollectEntries(stat.m_mapDomains, [](const CPrjDomainData& d) { return d.m_nAdKeywords > 0; });
     SortEntries(domains, [](const auto& a, const auto& b) { return CompareSummaryEntries(a, b); });
     if (project.m_bExportCompetitorSummary) {
-        AppendField(m_out, LoadResString(kIdCompetitors));
-        m_out += '\n';
+        CCsvLine(m_out).Text(LoadResString(ReportString::kCompetitors)).End();
         CutToLimit(domains, m_nRowLimit);
         AppendTitleRow(m_out, g_CompetitorListColumns, GetColumnCount(g_CompetitorListColumns));
         for (size_t k = domains.size(); k-- > 0;) {
             const CPrjDomainData& d = domains[k]->value;
-            AppendField(m_out, domains[k]->key);
-            m_out += ',';
-            AppendInt(m_out, d.m_nAdKeywords);
-            m_out += ',';
-            AppendFixed2(m_out, d.m_fAvgAdPosition);
-            m_out += ',';
-            AppendFixed2(m_out, d.m_fAdRank);
-            if (d.m_nResultKeywords > 0) {
-                m_out += ',';
-                AppendInt(m_out, d.m_nResultKeywords);
-                m_out += ',';
-                AppendFixed2(m_out, d.m_fAvgSearchPosition);
-                m_out += ',';
-                AppendFixed2(m_out, d.m_fSearchRank);
-            }
-            m_out += '\n';
+            CCsvLine line(m_out);
+            line.Text(domains[k]->key).Int(d.m_nAdKeywords).Fixed(d.m_fAvgAdPosition).Fixed(d.m_fAdRank);
+            // Seven values under six captions, as the list has always been written.
+            if (d.m_nResultKeywords > 0)
+                line.Int(d.m_nResultKeywords).Fixed(d.m_fAvgSearchPosition).Fixed(d.m_fSearchRank);
+            line.End();
         }
         m_out += kSectionEnd;
     }
@@ -204,38 +205,24 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
 
     if (project.m_bExportKeywordAdWords) {
         const int n = LimitRows(detail.m_arrAds.GetSize(), m_nRowLimit);
-        AppendReportTitle(m_out, kIdKeyword, keyword, kIdAdWords);
+        AppendReportTitle(m_out, ReportString::kKeyword, keyword, ReportString::kAdWords);
         AppendTitleRow(m_out, g_KeywordAdColumns, GetColumnCount(g_KeywordAdColumns));
         for (int r = 0; r < n; ++r) {
             CAdwordItem& ad = detail.m_arrAds[r];
             // One ad per line: the loaded record keeps the description as written.
             ad.m_strDescription = WithoutLineBreaks(ad.m_strDescription);
-            AppendField(m_out, GetHostFromUrl(ad.m_strDisplayUrl));
-            m_out += ',';
-            AppendField(m_out, ad.m_strTitle);
-            m_out += ',';
-            AppendField(m_out, ad.m_strDisplayUrl);
-            m_out += ',';
-            AppendField(m_out, ad.m_strDescription);
-            AppendPageAndOrder(m_out, ad);
-            m_out += ad.m_bTopSpot ? "Y\n" : "N\n";
+            CCsvLine(m_out).Text(GetHostFromUrl(ad.m_strDisplayUrl)).Ad(ad, ad.m_strDescription).End();
         }
         m_out += kSectionEnd;
     }
     if (project.m_bExportKeywordResults) {
         const int n = LimitRows(detail.m_arrResults.GetSize(), m_nRowLimit);
-        AppendReportTitle(m_out, kIdKeyword, keyword, kIdSearchResult);
+        AppendReportTitle(m_out, ReportString::kKeyword, keyword, ReportString::kSearchResult);
         AppendTitleRow(m_out, g_KeywordResultColumns, GetColumnCount(g_KeywordResultColumns));
         for (int r = 0; r < n; ++r) {
             const CSearchResultItem& result = detail.m_arrResults[r];
-            AppendField(m_out, GetHostFromUrl(result.m_strUrl));
-            m_out += ',';
-            AppendField(m_out, result.m_strTitle);
-            m_out += ',';
-            AppendField(m_out, result.m_strUrl);
-            m_out += ',';
-            AppendInt(m_out, result.m_nPosition);
-            m_out += '\n';
+            CCsvLine(m_out).Text(GetHostFromUrl(result.m_strUrl)).Text(result.m_strTitle).Text(result.m_strUrl).Int(
+                result.m_nPosition).End();
         }
         m_out += kSectionEnd;
     }
@@ -254,22 +241,12 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
     SortEntries(ads, CompareAdEntries);
     if (project.m_bExportCompetitorAdWords) {
         const int n = LimitRows(static_cast<int>(ads.size()), m_nRowLimit);
-        AppendReportTitle(m_out, kIdCompetitor, domain, kIdAdWords);
+        AppendReportTitle(m_out, ReportString::kCompetitor, domain, ReportString::kAdWords);
         AppendTitleRow(m_out, g_CompetitorAdColumns, GetColumnCount(g_CompetitorAdColumns));
         for (int r = 0; r < n; ++r) {
             const auto* entry = ads[static_cast<size_t>(r)];
             const CAdwordItem& ad = entry->value;
-            AppendField(m_out, entry->key);
-            m_out += ',';
-            AppendField(m_out, ad.m_strTitle);
-            m_out += ',';
-            AppendField(m_out, ad.m_strDisplayUrl);
-            m_out += ',';
-            AppendField(m_out, ad.m_strDescription);
-            AppendPageAndOrder(m_out, ad);
-            m_out += ad.m_bTopSpot ? "Y" : "N";
-            AppendKeywordNumbers(m_out, stat, entry->key);
-            m_out += '\n';
+            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, entry->key).End();
         }
         m_out += kSectionEnd;
     }
@@ -278,19 +255,14 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
     SortEntries(results, CompareResultEntries);
     if (project.m_bExportCompetitorResults) {
         const int n = LimitRows(static_cast<int>(results.size()), m_nRowLimit);
-        AppendReportTitle(m_out, kIdCompetitor, domain, kIdSearchResult);
+        AppendReportTitle(m_out, ReportString::kCompetitor, domain, ReportString::kSearchResult);
         AppendTitleRow(m_out, g_CompetitorResultColumns, GetColumnCount(g_CompetitorResultColumns));
         for (int r = 0; r < n; ++r) {
             const auto* entry = results[static_cast<size_t>(r)];
-            AppendField(m_out, entry->key);
-            m_out += ',';
-            AppendField(m_out, entry->value.m_strTitle);
-            m_out += ',';
-            AppendField(m_out, entry->value.m_strUrl);
-            m_out += ',';
-            AppendInt(m_out, entry->value.m_nPosition);
-            AppendKeywordNumbers(m_out, stat, entry->key);
-            m_out += '\n';
+            const CSearchResultItem& result = entry->value;
+            CCsvLine(m_out).Text(entry->key).Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition)
+                .KeywordNumbers(stat, entry->key)
+                .End();
         }
         m_out += kSectionEnd;
     }
@@ -324,7 +296,7 @@ bool ExportProjectsCsv(const CString& path, int rowLimit) {
     CTFile file;
     if (!file.Open(path, u"wt")) {
         VARNOLT_LOG_ERROR("failed in opening the CSV file");
-        ShowExportMessage(FillMessage(kIdOpenFailed, path));
+        ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
         return false;
     }
     bool ok = file.WriteString("\xEF\xBB\xBF");
@@ -339,7 +311,7 @@ bool ExportProjectsCsv(const CString& path, int rowLimit) {
         return false;
     if (!closed || !ok) {
         VARNOLT_LOG_ERROR("failed in writing the CSV file");
-        ShowExportMessage(FillMessage(kIdOpenFailed, path));
+        ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
         return false;
     }
     return true;
@@ -349,7 +321,7 @@ bool ExportListCsv(const IListSource& list, const CString& path) {
     CTFile file;
     if (!file.Open(path, u"wt")) {
         VARNOLT_LOG_ERROR("failed in creating the CSV file");
-        ShowExportMessage(FillMessage(kIdCreateFailed, path));
+        ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
         return false;
     }
     const std::vector<CListColInitParam>& columns = list.GetColumns();
@@ -357,18 +329,16 @@ bool ExportListCsv(const IListSource& list, const CString& path) {
     std::string out;
     AppendTitleRow(out, columns.data(), count);
     for (int r = 0; r < list.GetItemCount(); ++r) {
-        for (int c = 0; c < count; ++c) {
-            if (c > 0)
-                out += ',';
-            AppendField(out, list.GetItemText(r, c));
-        }
-        out += '\n';
+        CCsvLine line(out);
+        for (int c = 0; c < count; ++c)
+            line.Text(list.GetItemText(r, c));
+        line.End();
     }
     out += '\n';
     const bool written = file.WriteString(out);
     if (!file.Close() || !written) {
         VARNOLT_LOG_ERROR("failed in writing the CSV file");
-        ShowExportMessage(FillMessage(kIdCreateFailed, path));
+        ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
         return false;
     }
     return true;

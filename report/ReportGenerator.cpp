@@ -20,21 +20,10 @@
 #include "platform/Hooks.h"
 #include "report/MainFrameLink.h"
 #include "report/ReportEntries.h"
+#include "report/ReportStringIds.h"
 #include "res/StringTable.h"
 
 namespace {
-
-constexpr unsigned kIdKeywords = 103;
-constexpr unsigned kIdCompetitors = 104;
-constexpr unsigned kIdAdWords = 105;
-constexpr unsigned kIdSearchResult = 106;
-constexpr unsigned kIdLastUpdated = 147;
-constexpr unsigned kIdKeyword = 113;
-constexpr unsigned kIdCompetitor = 115;
-constexpr unsigned kIdReportFor = 151;
-constexpr unsigned kIdCreateFailed = 160;
-constexpr unsigned kIdAppReport = 161;
-constexpr unsigned kIdAppTitle = 57344;
 
 constexpr size_t kNoScriptMenuReserve = 30000;
 
@@ -90,7 +79,7 @@ bool CloseChecked(CTFile& file) {
     const CString path = file.GetPath();
     if (file.Close())
         return true;
-    ShowExportMessage(FillMessage(kIdCreateFailed, path));
+    ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
     return false;
 }
 
@@ -98,7 +87,7 @@ bool OpenOrShow(CTFile& file, const CString& path, const char16_t* mode) {
     if (file.Open(path, mode))
         return true;
     VARNOLT_LOG_ERROR("failed in creating a report file");
-    ShowExportMessage(FillMessage(kIdCreateFailed, path));
+    ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
     return false;
 }
 
@@ -158,7 +147,7 @@ CString FillMessage(unsigned int stringId, const CString& arg) {
     return text.Left(at) + arg + text.Mid(at + 2);
 }
 
-void ShowExportMessage(const CString& text) { ShowMessageBox(text, LoadResString(kIdAppTitle), MB_OK); }
+void ShowExportMessage(const CString& text) { ShowMessageBox(text, LoadResString(ReportString::kAppTitle), MB_OK); }
 
 bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLimit, const CString& templateName,
                                           const CString& indexPageName, const CString& pageExtension) {
@@ -198,7 +187,7 @@ bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLi
     if (exported > 1) {
         if (!WriteMenuScript())
             return false;
-        m_strTitle = FillMessage(kIdAppReport, LoadResString(kIdAppTitle));
+        m_strTitle = FillMessage(ReportString::kAppReport, LoadResString(ReportString::kAppTitle));
         if (!WriteIndexPage() || !WriteLeftMenuPage())
             return false;
     }
@@ -350,7 +339,7 @@ bool CReportGenerator::ExpandTemplate(const CReportOption& option, const std::st
             AppendValue(output, generator.BuildNoScriptMenu());
         else if (name == "timerrangesubtitle") {
             if (project)
-                AppendValue(output, ToUtf8String(LoadResString(kIdLastUpdated) + u": " +
+                AppendValue(output, ToUtf8String(LoadResString(ReportString::kLastUpdated) + u": " +
                                                  FormatDateTime(project->m_PrjStat.m_tLastUpdate)));
         } else if (name == "rightframe")
             output += "basefrm";
@@ -380,7 +369,7 @@ bool CReportGenerator::ExpandTemplate(const CReportOption& option, const std::st
 bool CReportGenerator::WriteProjectPage(int projectIndex, int rowLimit, int exportedCount) {
     CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
     m_pCurProject = &project;
-    m_strTitle = FillMessage(kIdReportFor, project.m_strName);
+    m_strTitle = FillMessage(ReportString::kReportFor, project.m_strName);
     const CString path =
         exportedCount == 1 ? m_strIndexPath : PathJoin(m_strOutputFolder, GetProjectPageName(projectIndex));
     CTFile file;
@@ -404,7 +393,7 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
     CPrjStatData& stat = project.m_PrjStat;
 
     // Keyword list; its anchor stands whether or not the list is exported.
-    m_strTitle = LoadResString(kIdKeywords);
+    m_strTitle = LoadResString(ReportString::kKeywords);
     if (!WriteAnchor(file, m_strTitle))
         return false;
     auto keywords = CollectEntries(stat.m_mapKeywords);
@@ -429,7 +418,7 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
     }
 
     // Competitor list: only competitors with an ad on some keyword.
-    m_strTitle = LoadResString(kIdCompetitors);
+    m_strTitle = LoadResString(ReportString::kCompetitors);
     if (!WriteAnchor(file, m_strTitle))
         return false;
     auto domains = CollectEntries(stat.m_mapDomains, [](const CPrjDomainData& d) { return d.m_nAdKeywords > 0; });
@@ -481,10 +470,10 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
     const bool anyTable = project.m_bExportKeywordAdWords || project.m_bExportKeywordResults;
     if (!WriteAnchor(file, keyword))
         return false;
-    m_strTitle = SectionTitle(kIdKeyword, keyword);
+    m_strTitle = SectionTitle(ReportString::kKeyword, keyword);
     if (anyTable && !WriteSectionHeader(option, file, *this))
         return false;
-    m_strTitle = ReportTitle(kIdKeyword, keyword, kIdAdWords);
+    m_strTitle = ReportTitle(ReportString::kKeyword, keyword, ReportString::kAdWords);
 
     int n = detail.m_arrAds.GetSize();
     if (n > 0) {
@@ -514,7 +503,7 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
     if (n > 0) {
         n = LimitRows(n, rowLimit);
         m_pGrid->Reset();
-        m_strTitle = ReportTitle(kIdKeyword, keyword, kIdSearchResult);
+        m_strTitle = ReportTitle(ReportString::kKeyword, keyword, ReportString::kSearchResult);
         if (project.m_bExportKeywordResults) {
             AddGridColumns(g_KeywordResultColumns);
             m_pGrid->SetRowCount(n);
@@ -539,7 +528,7 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
 
     if (anyTable && !WriteSectionFooter(option, file, *this))
         return false;
-    return file.WriteString(ReturnLine(kIdKeywords, kIdKeyword));
+    return file.WriteString(ReturnLine(ReportString::kKeywords, ReportString::kKeyword));
 }
 
 bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& domain, int rowLimit,
@@ -554,17 +543,17 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
     CDomainResultData& detail = g_pDataManager->m_DomainDetail;
     if (!WriteAnchor(file, domain))
         return false;
-    m_strTitle = SectionTitle(kIdCompetitor, domain);
+    m_strTitle = SectionTitle(ReportString::kCompetitor, domain);
     if (!WriteSectionHeader(option, file, *this))
         return false;
-    m_strTitle = ReportTitle(kIdCompetitor, domain, kIdAdWords);
+    m_strTitle = ReportTitle(ReportString::kCompetitor, domain, ReportString::kAdWords);
 
     auto ads = CollectEntries(detail.m_mapAds);
     SortEntries(ads, CompareAdEntries);
     if (!ads.empty()) {
         const int n = LimitRows(static_cast<int>(ads.size()), rowLimit);
         m_pGrid->Reset();
-        m_strTitle = ReportTitle(kIdCompetitor, domain, kIdAdWords);
+        m_strTitle = ReportTitle(ReportString::kCompetitor, domain, ReportString::kAdWords);
         if (project.m_bExportCompetitorAdWords) {
             AddGridColumns(g_CompetitorAdColumns);
             m_pGrid->SetRowCount(n);
@@ -594,7 +583,7 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
     if (!results.empty()) {
         const int n = LimitRows(static_cast<int>(results.size()), rowLimit);
         m_pGrid->Reset();
-        m_strTitle = ReportTitle(kIdCompetitor, domain, kIdSearchResult);
+        m_strTitle = ReportTitle(ReportString::kCompetitor, domain, ReportString::kSearchResult);
         if (project.m_bExportCompetitorResults) {
             AddGridColumns(g_CompetitorResultColumns);
             m_pGrid->SetRowCount(n);
@@ -618,7 +607,7 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
 
     if (!WriteSectionFooter(option, file, *this))
         return false;
-    return file.WriteString(ReturnLine(kIdCompetitors, kIdCompetitor));
+    return file.WriteString(ReturnLine(ReportString::kCompetitors, ReportString::kCompetitor));
 }
 
 bool CReportGenerator::WriteMenuScript() {
@@ -709,7 +698,7 @@ bool CReportGenerator::WriteLeftMenuPage() {
     // The name comes from the template: it must not climb out of the output folder.
     if (HasDotDotComponent(name)) {
         VARNOLT_LOG_ERROR("left-menu page name leaves the output folder");
-        ShowExportMessage(FillMessage(kIdCreateFailed, path));
+        ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
         return false;
     }
     MakeOwnerWritable(path);

@@ -15,49 +15,24 @@ namespace fs = std::filesystem;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 class CsvExportTest : public ReportFixture {
 protected:
     std::string Export(int rowLimit = 0) {
         EXPECT_TRUE(ExportProjectsCsv(WOut("out.csv"), rowLimit));
         return ReadFileBytes(Out("out.csv"));
     }
-    void ExpectOneMessage(const std::string& text) {
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].text, text);
-        EXPECT_EQ(m_messages[0].caption, "Varnolt");
-        EXPECT_EQ(m_messages[0].style, MB_OK);
-        m_messages.clear();
-    }
 };
 
 TEST_F(CsvExportTest, GoldenFileWithRowLimitTwo) {
     AddProject(u"Hidden", {{u"x", 1, {{u"t", u"x.com", u"d"}}, {}}}, 0);
-    AddProject(u"Shoes",
-               {
-                   {u"say \"hi\"",
-                    500,
-                    {{u"Hi One", u"hi.com", u"Hi one text", true},
-                     {u"Hi Two", u"http://bargains.net", u"Line1\r\nLine2", false},
-                     {u"Hi Three", u"shoeshop.com/hi", u"Shop hi", false}},
-                    {{u"Hi Result", u"http://hi.com/r"}}},
-                   {u"red shoes",
-                    1200,
-                    {{u"Cheap Reds", u"http://bargains.net", u"Low prices", false},
-                     {u"Red Shoes Sale", u"shoeshop.com/red", u"Big sale", true}},
-                    {{u"Shoe Shop", u"http://shoeshop.com"}, {u"Shoe Wiki", u"http://wiki.org/shoes"}}},
-                   {u"blue shoes",
-                    34567,
-                    {{u"Blue Shoes", u"shoeshop.com/blue", u"All blue", true}},
-                    {{u"Wiki Blue", u"http://wiki.org/blue"}}},
-               },
-               kAllSections);
+    std::vector<KeywordSpec> keywords = ShoeKeywords();
+    keywords.insert(keywords.begin(), {u"say \"hi\"",
+                                       500,
+                                       {{u"Hi One", u"hi.com", u"Hi one text", true},
+                                        {u"Hi Two", u"http://bargains.net", u"Line1\r\nLine2", false},
+                                        {u"Hi Three", u"shoeshop.com/hi", u"Shop hi", false}},
+                                       {{u"Hi Result", u"http://hi.com/r"}}});
+    AddProject(u"Shoes", keywords, kAllSections);
     // Competitor-ad descriptions keep their line breaks, so their CR LF is CR CR LF in text mode.
     EXPECT_EQ(Export(2), Crlf(ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/report/projects-limit-2.csv")));
     EXPECT_TRUE(m_messages.empty());

@@ -66,6 +66,13 @@ inline void SetExportFlags(CQLProject& p, unsigned flags) {
     p.m_bExportCompetitorResults = (flags & kCompetitorResults) ? 1 : 0;
 }
 
+inline size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 // Text mode: every line feed of the expected text is CR LF in the file.
 inline std::string Crlf(const std::string& text) {
     std::string out;
@@ -75,6 +82,22 @@ inline std::string Crlf(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+// Two keywords with distinct ad counts; shoeshop.com advertises on both and has an organic
+// result, bargains.net advertises on one, wiki.org has organic results only.
+inline std::vector<KeywordSpec> ShoeKeywords() {
+    return {
+        {u"red shoes",
+         1200,
+         {{u"Cheap Reds", u"http://bargains.net", u"Low prices", false},
+          {u"Red Shoes Sale", u"shoeshop.com/red", u"Big sale", true}},
+         {{u"Shoe Shop", u"http://shoeshop.com"}, {u"Shoe Wiki", u"http://wiki.org/shoes"}}},
+        {u"blue shoes",
+         34567,
+         {{u"Blue Shoes", u"shoeshop.com/blue", u"All blue", true}},
+         {{u"Wiki Blue", u"http://wiki.org/blue"}}},
+    };
 }
 
 // Keyword kN has N ads, ad j on host dj.com, so keyword and competitor ad counts all differ.
@@ -156,6 +179,15 @@ protected:
         p.m_PrjStat.m_tLastUpdate = lastUpdate;
         SetExportFlags(p, flags);
         return index;
+    }
+
+    // The one message box shown since the last check, with OK only and the program's caption.
+    void ExpectOneMessage(const std::string& text) {
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text, text);
+        EXPECT_EQ(m_messages[0].caption, "Varnolt");
+        EXPECT_EQ(m_messages[0].style, MB_OK);
+        m_messages.clear();
     }
 
     std::string Out(const std::string& name) const { return m_out.File(name); }

@@ -28,29 +28,6 @@ std::set<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-// Two keywords with distinct ad counts; shoeshop.com advertises on both and has an organic
-// result, bargains.net advertises on one, wiki.org has organic results only.
-std::vector<KeywordSpec> ShoeKeywords() {
-    return {
-        {u"red shoes",
-         1200,
-         {{u"Cheap Reds", u"http://bargains.net", u"Low prices", false},
-          {u"Red Shoes Sale", u"shoeshop.com/red", u"Big sale", true}},
-         {{u"Shoe Shop", u"http://shoeshop.com"}, {u"Shoe Wiki", u"http://wiki.org/shoes"}}},
-        {u"blue shoes",
-         34567,
-         {{u"Blue Shoes", u"shoeshop.com/blue", u"All blue", true}},
-         {{u"Wiki Blue", u"http://wiki.org/blue"}}},
-    };
-}
-
 class ReportGeneratorTest : public ReportFixture {
 protected:
     bool Generate(int rowLimit = 0, const char16_t* templateName = u"general") {
@@ -60,13 +37,6 @@ protected:
         return ok;
     }
     std::string Page(const std::string& name) const { return ReadFileBytes(Out(name)); }
-    void ExpectOneMessage(const std::string& text) {
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].text, text);
-        EXPECT_EQ(m_messages[0].caption, "Varnolt");
-        EXPECT_EQ(m_messages[0].style, MB_OK);
-        m_messages.clear();
-    }
     CString m_indexPath;
 };
 

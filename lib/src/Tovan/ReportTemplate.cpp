@@ -1,7 +1,6 @@
 #include "lib/src/Tovan/ReportTemplate.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
@@ -290,9 +289,9 @@ bool CReportTemplate::ReadWholeFile(const CString& path, std::string& text) {
         return false;
     }
     std::string bytes;
-    const bool read = file.ReadAll(bytes, static_cast<uint64_t>(size));
+    const bool read = file.ReadAll(bytes, static_cast<uint64_t>(size)) && bytes.size() == static_cast<size_t>(size);
     file.Close();
-    if (!read || bytes.size() != static_cast<size_t>(size)) {
+    if (!read) {
         LogError("failed in reading template piece %s", path);
         return false;
     }

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(CsvExportTest, GoldenFileWithRowLimitTwo) {
     AddProject(u"Hidden", {{u"x", 1, {{u"t", u"x.com", u"d"}}, {}}}, 0);
-    std::vector<KeywordSpec> keywords = ShoeKeywords();
+    std::vector<KeywordShape> keywords = ShoeKeywords();
     keywords.insert(keywords.begin(), {u"say \"hi\"",
                                        500,
                                        {{u"Hi One", u"hi.com", u"Hi one text", true},
@@ -46,7 +46,7 @@ TEST_F(CsvExportTest, BlockShapes) {
                                "Spots\"\n";
     struct Case {
         const char* name;
-        std::vector<KeywordSpec> keywords;
+        std::vector<KeywordShape> keywords;
         unsigned flags;
         std::string block; // after the byte-order mark
     };

@@ -34,7 +34,7 @@ struct ResultSpec {
     std::u16string url;
 };
 
-struct KeywordSpec {
+struct KeywordShape {
     std::u16string keyword;
     int64_t totalResults = 0;
     std::vector<AdSpec> ads;
@@ -86,7 +86,7 @@ inline std::string Crlf(const std::string& text) {
 
 // Two keywords with distinct ad counts; shoeshop.com advertises on both and has an organic
 // result, bargains.net advertises on one, wiki.org has organic results only.
-inline std::vector<KeywordSpec> ShoeKeywords() {
+inline std::vector<KeywordShape> ShoeKeywords() {
     return {
         {u"red shoes",
          1200,
@@ -101,15 +101,15 @@ inline std::vector<KeywordSpec> ShoeKeywords() {
 }
 
 // Keyword kN has N ads, ad j on host dj.com, so keyword and competitor ad counts all differ.
-inline std::vector<KeywordSpec> CountedKeywords(int count) {
-    std::vector<KeywordSpec> out;
+inline std::vector<KeywordShape> CountedKeywords(int count) {
+    std::vector<KeywordShape> out;
     for (int k = 1; k <= count; ++k) {
-        KeywordSpec spec{u"k" + CString::FromAscii(std::to_string(k)).str(), 100 * k, {}, {}};
+        KeywordShape shape{u"k" + CString::FromAscii(std::to_string(k)).str(), 100 * k, {}, {}};
         for (int j = 1; j <= k; ++j) {
             const std::u16string host = u"d" + CString::FromAscii(std::to_string(j)).str() + u".com";
-            spec.ads.push_back({u"ad", host, u"text", false});
+            shape.ads.push_back({u"ad", host, u"text", false});
         }
-        out.push_back(spec);
+        out.push_back(shape);
     }
     return out;
 }
@@ -142,7 +142,7 @@ protected:
     }
 
     // Adds a project whose statistics files hold the given keywords, analysed at lastUpdate.
-    int AddProject(const std::u16string& name, const std::vector<KeywordSpec>& keywords, unsigned flags,
+    int AddProject(const std::u16string& name, const std::vector<KeywordShape>& keywords, unsigned flags,
                    int64_t lastUpdate = kNow - 3600) {
         CQLProject settings;
         settings.m_strName = CString(name);
@@ -152,7 +152,7 @@ protected:
         p.m_strDbPath = m_data.WFile("prj" + std::to_string(index));
         EXPECT_TRUE(CreateDirectoryTree(p.m_strDbPath));
         CKeywordStatData stat;
-        for (const KeywordSpec& k : keywords) {
+        for (const KeywordShape& k : keywords) {
             CKeywordResultData& data = stat.m_mapKeywords[k.keyword];
             data.m_nTotalResults = k.totalResults;
             for (size_t i = 0; i < k.ads.size(); ++i) {

@@ -64,6 +64,12 @@ inline std::string MakeAdversarialPage() {
     for (int i = 0; page.size() < 100000; ++i)
         page += "<h3 class=r><a href=/u" + Num(i) + " title=open ";
     page += "<!--n-->";
+    // A block of thousands of tiny top ads closed only at its end: each ad ends at the next
+    // "<li", and no search for the block's one "</ol" may run on from each of them.
+    page += "<ol>";
+    for (int i = 1; page.size() < 300000; ++i)
+        page += "<a id=pa" + Num(i) + ">t</a></h3><cite>c</cite>&nbsp; &nbsp; &nbsp; d<li>";
+    page += "</ol>";
     for (int i = 0;; ++i) {
         const std::string unit = "<!--m--><li>\n<div class=g><h3 class=r><a href=\"/u" + Num(i) + "\">open title " + Num(i) +
                                  "<a id=pa1 href=x><a id=pa" + Num(i) + "><a id=an1 href=x><a id=an" + Num(i) +

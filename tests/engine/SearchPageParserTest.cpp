@@ -271,6 +271,22 @@ TEST(SearchPageParseTest, UnclosedHeadsDoNotHideTheMatchesTheyContain) {
     EXPECT_TRUE(unclosed.m_bLastPage);
 }
 
+TEST(SearchPageParseTest, BlockOfManyTopAdsClosedOnlyAtItsEnd) {
+    // Each ad ends at the next "<li"; the block's one "</ol" lies after all of them.
+    constexpr int kAds = 20000;
+    std::u16string html = u"<ol><li>";
+    for (int i = 1; i <= kAds; ++i)
+        html += u"<a id=pa" + Utf8ToUtf16(std::to_string(i)) + u">T" + Utf8ToUtf16(std::to_string(i)) +
+                u"</a></h3><cite>c.example</cite>&nbsp; &nbsp; &nbsp; d<li>";
+    html += u"</ol>";
+    const CSearchPageResult page = Parse(CString(html));
+    ASSERT_EQ(page.m_arrAds.GetSize(), kAds);
+    EXPECT_EQ(page.m_arrAds[0].m_strTitle, u"T1");
+    EXPECT_EQ(page.m_arrAds[kAds - 1].m_strTitle, CString(Utf8ToUtf16("T" + std::to_string(kAds))));
+    EXPECT_EQ(page.m_arrAds[kAds - 1].m_nIndexOnPage, kAds - 1);
+    EXPECT_EQ(page.m_arrAds[kAds - 1].m_strDescription, u"d");
+}
+
 TEST(SearchPageParseTest, EmptyHtmlFailsAndLeavesTheRecord) {
     CSearchPageResult page;
     page.m_nTotalResults = 7;

@@ -1,6 +1,7 @@
 // Result pages for the parser benchmark, made the same way at every run: a full page of 100
 // marked results with 3 top and 7 side ads (about 300 KB), and a 1 MiB page of blocks and tags
-// that open and never close, which a plain backtracking search rescans from every opening.
+// that open and never close, which a plain backtracking search rescans from every opening, after
+// one block of thousands of tiny top ads.
 #pragma once
 
 #include <iterator>
@@ -55,7 +56,8 @@ inline std::string MakeNormalPage() {
     return page + "</body></html>\n";
 }
 
-// Every pattern's opening, again and again, and none of their closing texts.
+// Every pattern's opening, again and again, and none of their closing texts, after a block of
+// ads that does close.
 inline std::string MakeAdversarialPage() {
     constexpr size_t kSize = 1048576;
     const std::string end = "</body></html>\n";

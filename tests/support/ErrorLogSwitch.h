@@ -1,4 +1,4 @@
-// Sets the error-log switch for one test and puts the old state back.
+// Turns the error log on or off for one test and puts the old state back.
 #pragma once
 
 #include "lib/src/Tovan/Log.h"

@@ -1,7 +1,6 @@
 #include "lib/src/Tovan/ReportTemplate.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
@@ -26,6 +25,27 @@ std::string ToSlashes(std::string name) {
 // A piece is looked for in the template folder only, under the name as written.
 CString PiecePath(const CString& folder, const std::string& name) {
     return folder + u"/" + FromUtf8String(name);
+}
+
+// Hands every entry of node's child list to read, in order. False (logged) for a null node or
+// entry, or when read fails: a failure below a known node fails the node.
+template <class Read>
+bool ReadChildren(const CConfigNode* node, std::string_view what, Read read) {
+    if (!node) {
+        LogError("null %s node", what);
+        return false;
+    }
+    for (const CConfigNode* child : node->GetChildren()) {
+        if (!child) {
+            LogError("null node in %s", what);
+            return false;
+        }
+        if (!read(child->GetName(), child)) {
+            LogError("failed in reading %s of %s", child->GetName(), what);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -129,21 +149,9 @@ bool CReportTemplate::ReadFileName(const CConfigNode* node, std::string& text) {
 }
 
 bool CReportTemplate::ReadFileChild(const CConfigNode* node, std::string& text) {
-    if (!node) {
-        VARNOLT_LOG_ERROR("null template node");
-        return false;
-    }
-    for (const CConfigNode* child : node->GetChildren()) {
-        if (!child) {
-            VARNOLT_LOG_ERROR("null template node");
-            return false;
-        }
-        if (child->GetName() == "file" && !ReadFileName(child, text)) {
-            VARNOLT_LOG_ERROR("failed in reading a file name");
-            return false;
-        }
-    }
-    return true;
+    return ReadChildren(node, "file name", [&](const std::string& name, const CConfigNode* child) {
+        return name != "file" || ReadFileName(child, text);
+    });
 }
 
 bool CReportTemplate::ReadCopyFiles(const CConfigNode* node) {
@@ -168,36 +176,19 @@ bool CReportTemplate::ReadPieceStyle(const CConfigNode* node, CTemplatePieceStyl
     style.m_strFooterFile.clear();
     style.m_strHeaderText.clear();
     style.m_strFooterText.clear();
-    if (!node) {
-        VARNOLT_LOG_ERROR("null style node");
-        return false;
-    }
-    for (const CConfigNode* child : node->GetChildren()) {
-        if (!child) {
-            VARNOLT_LOG_ERROR("null style node");
-            return false;
-        }
-        const std::string name = child->GetName();
-        if (name != "headerfile" && name != "footerfile")
-            continue;
-        std::string file;
-        if (!ReadFileChild(child, file)) {
-            VARNOLT_LOG_ERROR("failed in reading a piece file name");
-            return false;
-        }
-        (name == "headerfile" ? style.m_strHeaderFile : style.m_strFooterFile) = file;
-    }
-    return true;
+    return ReadChildren(node, "style", [&](const std::string& name, const CConfigNode* child) {
+        if (name == "headerfile")
+            return ReadFileChild(child, style.m_strHeaderFile);
+        if (name == "footerfile")
+            return ReadFileChild(child, style.m_strFooterFile);
+        return true;
+    });
 }
 
 bool CReportTemplate::ReadTableStyle(const CConfigNode* node, CTemplateTableStyle& style) {
     style = CTemplateTableStyle();
     // The header and footer names; a failure here is not one of the table's, but a throw is.
     ReadPieceStyle(node, style);
-    if (!node) {
-        VARNOLT_LOG_ERROR("null table style node");
-        return false;
-    }
     struct RowClass {
         std::string_view node;
         std::string CTemplateTableStyle::*field;
@@ -210,19 +201,14 @@ bool CReportTemplate::ReadTableStyle(const CConfigNode* node, CTemplateTableStyl
         {"summaryrow", &CTemplateTableStyle::m_strSummaryRowClass},
         {"weekendrow", &CTemplateTableStyle::m_strWeekendRowClass},
     };
-    for (const CConfigNode* child : node->GetChildren()) {
-        if (!child)
-            continue;
-        const std::string name = child->GetName();
-        for (const RowClass& rc : kClasses) {
-            if (name != rc.node)
-                continue;
-            if (!ReadRowClass(child, style.*rc.field)) {
-                VARNOLT_LOG_ERROR("failed in reading a row class");
-                return false;
-            }
-        }
-    }
+    const bool ok = ReadChildren(node, "table style", [&](const std::string& name, const CConfigNode* child) {
+        for (const RowClass& rc : kClasses)
+            if (name == rc.node)
+                return ReadRowClass(child, style.*rc.field);
+        return true;
+    });
+    if (!ok)
+        return false;
     // Weekend rows look like solid ones unless the template says otherwise.
     if (style.m_strWeekendRowClass.empty())
         style.m_strWeekendRowClass = style.m_strSolidRowClass;
@@ -231,79 +217,37 @@ bool CReportTemplate::ReadTableStyle(const CConfigNode* node, CTemplateTableStyl
 
 bool CReportTemplate::ReadRowClass(const CConfigNode* node, std::string& rowClass) {
     rowClass.clear();
-    if (!node) {
-        VARNOLT_LOG_ERROR("null row node");
-        return false;
-    }
-    for (const CConfigNode* child : node->GetChildren()) {
-        if (!child) {
-            VARNOLT_LOG_ERROR("null row node");
-            return false;
-        }
-        if (child->GetName() == "class" && !ReadNodeText(child, rowClass)) {
-            VARNOLT_LOG_ERROR("failed in reading a row class");
-            return false;
-        }
-    }
-    return true;
+    return ReadChildren(node, "row", [&](const std::string& name, const CConfigNode* child) {
+        return name != "class" || ReadNodeText(child, rowClass);
+    });
 }
 
 bool CReportTemplate::ReadChartStyle(const CConfigNode* node, CTemplateChartStyle& style) {
     style = CTemplateChartStyle();
-    if (!node) {
-        VARNOLT_LOG_ERROR("null chart style node");
-        return false;
-    }
-    for (const CConfigNode* child : node->GetChildren()) {
-        if (!child) {
-            VARNOLT_LOG_ERROR("null chart style node");
-            return false;
-        }
-        const std::string name = child->GetName();
-        if (name == "font") {
-            if (!ReadChartFont(child, style)) {
-                VARNOLT_LOG_ERROR("failed in reading the chart font");
-                return false;
-            }
-        } else if (name == "html") {
-            std::string file;
-            if (!ReadFileChild(child, file)) {
-                VARNOLT_LOG_ERROR("failed in reading the chart page name");
-                return false;
-            }
-            style.m_strHtmlFile = file;
-        }
-    }
-    return true;
+    return ReadChildren(node, "chart style", [&](const std::string& name, const CConfigNode* child) {
+        if (name == "font")
+            return ReadChartFont(child, style);
+        if (name == "html")
+            return ReadFileChild(child, style.m_strHtmlFile);
+        return true;
+    });
 }
 
 bool CReportTemplate::ReadChartFont(const CConfigNode* node, CTemplateChartStyle& style) {
     style.m_strFontName.clear();
     style.m_nFontSize = 9;
-    if (!node) {
-        VARNOLT_LOG_ERROR("null chart font node");
-        return false;
-    }
-    for (const CConfigNode* child : node->GetChildren()) {
-        if (!child)
-            continue;
-        const std::string name = child->GetName();
-        if (name == "name") {
-            if (!ReadNodeText(child, style.m_strFontName)) {
-                VARNOLT_LOG_ERROR("failed in reading the chart font name");
-                return false;
-            }
-        } else if (name == "size") {
-            std::string size;
-            if (!ReadNodeText(child, size)) {
-                VARNOLT_LOG_ERROR("failed in reading the chart font size");
-                return false;
-            }
-            if (!size.empty())
-                style.m_nFontSize = ParseSaturating<int32_t, char>(size);
-        }
-    }
-    return true;
+    return ReadChildren(node, "chart font", [&](const std::string& name, const CConfigNode* child) {
+        if (name == "name")
+            return ReadNodeText(child, style.m_strFontName);
+        if (name != "size")
+            return true;
+        std::string size;
+        if (!ReadNodeText(child, size))
+            return false;
+        if (!size.empty())
+            style.m_nFontSize = ParseSaturating<int32_t, char>(size);
+        return true;
+    });
 }
 
 bool CReportTemplate::ReadTemplateFiles() {
@@ -344,10 +288,10 @@ bool CReportTemplate::ReadWholeFile(const CString& path, std::string& text) {
         LogError("failed in opening template piece %s", path);
         return false;
     }
-    std::string bytes(static_cast<size_t>(size), '\0');
-    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.GetHandle());
+    std::string bytes;
+    const bool read = file.ReadAll(bytes, static_cast<uint64_t>(size)) && bytes.size() == static_cast<size_t>(size);
     file.Close();
-    if (read != bytes.size()) {
+    if (!read) {
         LogError("failed in reading template piece %s", path);
         return false;
     }

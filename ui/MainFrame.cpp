@@ -84,7 +84,6 @@ CMainFrame::CMainFrame()
     m_wndView = new CPrjDataListView(m_pClient);
     BuildRibbon();
     CreateDockingWindows();
-    RestoreLayout();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -93,6 +92,8 @@ CMainFrame::CMainFrame()
     sizer->Add(top, 0, wxEXPAND);
     sizer->Add(m_pClient, 1, wxEXPAND);
     SetSizer(sizer);
+    // The panes are laid out in the window's real size, or docking would shrink them to fit.
+    RestoreLayout();
 
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -136,7 +137,7 @@ void CMainFrame::BuildRibbon() {
 
     m_wndRibbonBar = new CTRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
-                                         wxRIBBON_BAR_SHOW_HELP_BUTTON);
+                                         wxRIBBON_BAR_SHOW_HELP_BUTTON | wxRIBBON_BAR_ALWAYS_SHOW_TABS);
     auto* home = new wxRibbonPage(m_wndRibbonBar, wxID_ANY, wxStripMenuCodes(ResText(274)));
     const auto bitmap = [this](EArt art) { return GetArt(art, kRibbonIcon).GetBitmapFor(this); };
     const auto panel = [&](unsigned caption, EArt icon) {
@@ -266,15 +267,6 @@ void CMainFrame::CreateDockingWindows() {
 
 void CMainFrame::RestoreLayout() {
     wxConfigBase* config = wxConfigBase::Get();
-    wxString perspective;
-    if (config->Read("MainFrame/Perspective", &perspective) && !perspective.empty())
-        m_mgr.LoadPerspective(perspective, false);
-    // A perspective brings back the saved captions and visibility too.
-    wxAuiPaneInfo& lower = m_mgr.GetPane(kLowerPane);
-    lower.Hide().Caption(wxString());
-    m_mgr.GetPane(kProjectsPane).Caption(ResText(298)).Show();
-    m_mgr.Update();
-
     long width = 0, height = 0, x = 0, y = 0;
     if (config->Read("MainFrame/Width", &width) && config->Read("MainFrame/Height", &height) && width > 0 && height > 0) {
         SetSize(wxSize(static_cast<int>(width), static_cast<int>(height)));
@@ -283,6 +275,15 @@ void CMainFrame::RestoreLayout() {
     } else {
         Centre();
     }
+    Layout();
+
+    wxString perspective;
+    if (config->Read("MainFrame/Perspective", &perspective) && !perspective.empty())
+        m_mgr.LoadPerspective(perspective, false);
+    // A perspective brings back the saved captions and visibility too.
+    m_mgr.GetPane(kLowerPane).Hide().Caption(wxString());
+    m_mgr.GetPane(kProjectsPane).Caption(ResText(298)).Show();
+    m_mgr.Update();
 }
 
 void CMainFrame::SaveLayout() {

@@ -26,7 +26,7 @@ uint32_t ItemProjectId(const wxTreeCtrl& tree, const wxTreeItemId& item) {
 
 CProjectView::CProjectView(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_pTree = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                             wxTR_HIDE_ROOT | wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_NONE);
+                             wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_FULL_ROW_HIGHLIGHT | wxTR_SINGLE | wxBORDER_NONE);
     m_pTree->AddRoot(wxString());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pTree, 1, wxEXPAND);

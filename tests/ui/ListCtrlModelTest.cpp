@@ -7,6 +7,7 @@
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
 #include "support/ErrorLogSwitch.h"
+#include "support/MessageBoxRecorder.h"
 #include "ui/model/ListCtrlModel.h"
 
 namespace {
@@ -70,20 +71,6 @@ std::vector<intptr_t> Order(const CListCtrlModel& list) {
     return out;
 }
 
-class MessageBoxRecorder {
-public:
-    MessageBoxRecorder() {
-        m_old = SetMessageBoxHook([this](const CString& text, const CString&, unsigned style) {
-            texts.push_back(U8(text));
-            return DefaultMessageBoxAnswer(style);
-        });
-    }
-    ~MessageBoxRecorder() { SetMessageBoxHook(m_old); }
-    std::vector<std::string> texts;
-
-private:
-    MessageBoxHook m_old;
-};
 
 } // namespace
 

@@ -115,6 +115,11 @@ public:
     // Runs the commands the list handles itself; true when it was one of them.
     bool OnCommand(int commandId);
 
+    // 0 without a check box, 1 unchecked, 2 checked.
+    int GetCheckState(int row) const {
+        return row >= 0 && row < GetItemCount() ? m_rows[static_cast<size_t>(row)].check : 0;
+    }
+
     bool IsAscending() const { return m_bAscending; }
     int GetSortColumn() const { return m_nSortColumn; }
 

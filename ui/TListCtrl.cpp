@@ -159,6 +159,7 @@ CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtr
     m_pGrid->SetCellHighlightROPenWidth(0);
     m_pGrid->SetTabBehaviour(wxGrid::Tab_Leave);
     m_pGrid->UseNativeColHeader(true);
+    m_pGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     m_pGrid->DisableDragRowSize();
     m_pGrid->SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
     m_pGrid->SetDefaultCellTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
@@ -187,7 +188,9 @@ CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtr
         m_bSyncingSelection = false;
     });
     m_pGrid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
-        OnCellClick(e.GetRow(), e.GetCol(), m_pGrid->GetGridWindow()->ScreenToClient(wxGetMousePosition()));
+        // The event's point is in the grid's coordinates, which include the label areas.
+        const wxPoint at = e.GetPosition() - wxPoint(m_pGrid->GetRowLabelSize(), m_pGrid->GetColLabelSize());
+        OnCellClick(e.GetRow(), e.GetCol(), at);
         e.Skip();
     });
     m_pGrid->GetGridWindow()->Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& e) {

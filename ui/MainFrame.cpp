@@ -275,6 +275,7 @@ void CMainFrame::RestoreLayout() {
     } else {
         Centre();
     }
+    config->Read("MainFrame/Maximized", &m_bStartMaximized);
     Layout();
 
     wxString perspective;

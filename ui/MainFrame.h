@@ -65,6 +65,9 @@ public:
     CSubListView* m_wndSubListView = nullptr;
     CPrjDataListView* m_wndView = nullptr;
 
+    // The window was closed maximised; the application maximises it once it is shown.
+    bool m_bStartMaximized = false;
+
     wxAuiManager& GetDockingManager() { return m_mgr; }
     const CStartupLoader& GetStartupLoader() const { return m_loader; }
     void ShowAppMenu();

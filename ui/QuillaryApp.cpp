@@ -103,8 +103,7 @@ CMainFrame* CQuillaryApp::CreateMainWindow() {
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
     frame->Show();
-    bool maximized = false;
-    if (wxConfigBase::Get()->Read("MainFrame/Maximized", &maximized) && maximized)
+    if (frame->m_bStartMaximized)
         frame->Maximize();
     return frame;
 }

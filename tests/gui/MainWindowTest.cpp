@@ -148,6 +148,14 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     EXPECT_EQ(frame->GetDockingManager().GetPane("projects").caption, "Projects");
     EXPECT_GE(frame->m_wndProjectView->GetSize().x, 230);
     EXPECT_EQ(newPosted, 2);
+
+    // A window closed maximised opens maximised.
+    frame->Close();
+    ASSERT_TRUE(RunUntil([] { return g_pMainFrame == nullptr; }));
+    wxConfigBase::Get()->Write("MainFrame/Maximized", true);
+    frame = Start();
+    // Without a window manager the request cannot take effect, so the test reads what was asked.
+    EXPECT_TRUE(frame->m_bStartMaximized);
 }
 
 TEST_F(MainWindow, StoredProjectsFillTheTreeAndSelectTheFirst) {

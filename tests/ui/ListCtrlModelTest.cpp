@@ -72,9 +72,22 @@ std::vector<intptr_t> Order(const CListCtrlModel& list) {
 }
 
 
+// A list of kColumns with a fake view and clipboard.
+class ListCtrlModel : public testing::Test {
+protected:
+    ListCtrlModel() {
+        list.SetView(&view);
+        list.SetClipboard(&clipboard);
+        list.InitColumns(kColumns);
+    }
+    FakeView view;
+    FakeClipboard clipboard;
+    CListCtrlModel list;
+};
+
 } // namespace
 
-TEST(ListCtrlModel, AscendingSortFollowsTheColumnsAlignmentAndType) {
+TEST(ListCtrlModelSort, AscendingSortFollowsTheColumnsAlignmentAndType) {
     struct Case {
         const char* name;
         int column;
@@ -102,9 +115,7 @@ TEST(ListCtrlModel, AscendingSortFollowsTheColumnsAlignmentAndType) {
     }
 }
 
-TEST(ListCtrlModel, EqualKeysKeepTheirOrderAscendingAndReverseItDescending) {
-    CListCtrlModel list;
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, EqualKeysKeepTheirOrderAscendingAndReverseItDescending) {
     Fill(list, 0, {"same", "x", "Same", "same"});
     ASSERT_TRUE(list.SortByColumn(0, true));
     EXPECT_EQ(Order(list), (std::vector<intptr_t>{0, 2, 3, 1}));
@@ -116,9 +127,7 @@ TEST(ListCtrlModel, EqualKeysKeepTheirOrderAscendingAndReverseItDescending) {
     EXPECT_EQ(Order(down), (std::vector<intptr_t>{1, 3, 2, 0}));
 }
 
-TEST(ListCtrlModel, ClickingAColumnThriceSortsThenReversesExactlyTwice) {
-    CListCtrlModel list;
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, ClickingAColumnThriceSortsThenReversesExactlyTwice) {
     Fill(list, 0, {"b", "a", "B", "c", "A"});
     list.OnColumnClick(0);
     const std::vector<intptr_t> ascending = Order(list);
@@ -137,9 +146,7 @@ TEST(ListCtrlModel, ClickingAColumnThriceSortsThenReversesExactlyTwice) {
     EXPECT_TRUE(list.IsAscending());
 }
 
-TEST(ListCtrlModel, SameColumnReversesWhateverDirectionAndKeepsNumericFlag) {
-    CListCtrlModel list;
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, SameColumnReversesWhateverDirectionAndKeepsNumericFlag) {
     Fill(list, 1, {"3", "1", "2"});
     ASSERT_TRUE(list.SortByColumn(1, true));
     EXPECT_TRUE(list.m_bNumericSort);
@@ -152,10 +159,8 @@ TEST(ListCtrlModel, SameColumnReversesWhateverDirectionAndKeepsNumericFlag) {
     EXPECT_FALSE(list.m_bSameColumn);
 }
 
-TEST(ListCtrlModel, BadSortColumnChangesNothing) {
+TEST_F(ListCtrlModel, BadSortColumnChangesNothing) {
     ErrorLogSwitch log(false);
-    CListCtrlModel list;
-    list.InitColumns(kColumns);
     Fill(list, 0, {"b", "a"});
     list.OnColumnClick(0);
     for (int bad : {-1, 5, 6, INT_MAX}) {
@@ -169,14 +174,11 @@ TEST(ListCtrlModel, BadSortColumnChangesNothing) {
     }
 }
 
-TEST(ListCtrlModel, CopyJoinsSelectedRowsAndStripsCommasOnlyInRightAlignedColumns) {
+TEST_F(ListCtrlModel, CopyJoinsSelectedRowsAndStripsCommasOnlyInRightAlignedColumns) {
     const CListColInitParam three[] = {{113, LVCFMT_LEFT, 100, eColumnKeywordLink},
                                        {114, LVCFMT_RIGHT, 100, eColumnText},
                                        {111, LVCFMT_LEFT, 100, eColumnText},
                                        {0, 0, 0, 0}};
-    CListCtrlModel list;
-    FakeClipboard clipboard;
-    list.SetClipboard(&clipboard);
     list.InitColumns(three);
     EXPECT_EQ(list.m_arrCopyColumns, (std::vector<int32_t>{1, 0, 0}));
     for (int r = 0; r < 4; ++r) {
@@ -195,12 +197,8 @@ TEST(ListCtrlModel, CopyJoinsSelectedRowsAndStripsCommasOnlyInRightAlignedColumn
     EXPECT_EQ(U8(text), "1234\n1234\n1234");
 }
 
-TEST(ListCtrlModel, CopyRefusesWrongFlagsAndAnEmptySelection) {
+TEST_F(ListCtrlModel, CopyRefusesWrongFlagsAndAnEmptySelection) {
     ErrorLogSwitch log(false);
-    CListCtrlModel list;
-    FakeClipboard clipboard;
-    list.SetClipboard(&clipboard);
-    list.InitColumns(kColumns);
     Fill(list, 0, {"a", "b"});
     MessageBoxRecorder boxes;
     for (size_t size : {0u, 4u, 6u}) {
@@ -223,13 +221,9 @@ TEST(ListCtrlModel, CopyRefusesWrongFlagsAndAnEmptySelection) {
     EXPECT_EQ(clipboard.text, "before");
 }
 
-TEST(ListCtrlModel, ClipboardThatCannotBeOpenedIsAFailure) {
+TEST_F(ListCtrlModel, ClipboardThatCannotBeOpenedIsAFailure) {
     ErrorLogSwitch log(false);
-    CListCtrlModel list;
-    FakeClipboard clipboard;
     clipboard.opens = false;
-    list.SetClipboard(&clipboard);
-    list.InitColumns(kColumns);
     Fill(list, 0, {"a"});
     list.SetSelected(0, true);
     EXPECT_FALSE(list.CopySelectionToClipboard(std::vector<int32_t>(5, 1)));
@@ -238,11 +232,7 @@ TEST(ListCtrlModel, ClipboardThatCannotBeOpenedIsAFailure) {
     EXPECT_EQ(clipboard.text, "a\t\t\t\t");
 }
 
-TEST(ListCtrlModel, RestoreSortsAfreshInTheSavedDirection) {
-    FakeView view;
-    CListCtrlModel list;
-    list.SetView(&view);
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, RestoreSortsAfreshInTheSavedDirection) {
     Fill(list, 0, {"b", "c", "a"});
     list.OnColumnClick(0);
     list.OnColumnClick(0); // descending: c b a
@@ -271,11 +261,7 @@ TEST(ListCtrlModel, RestoreSortsAfreshInTheSavedDirection) {
     EXPECT_TRUE(list.IsSelected(1));
 }
 
-TEST(ListCtrlModel, RestoreOfColumnMinusOneKeepsTheOrderAndClearsTheMark) {
-    FakeView view;
-    CListCtrlModel list;
-    list.SetView(&view);
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, RestoreOfColumnMinusOneKeepsTheOrderAndClearsTheMark) {
     Fill(list, 0, {"b", "c", "a"});
     list.OnColumnClick(0);
     Fill(list, 0, {"b", "c", "a"});
@@ -297,11 +283,7 @@ TEST(ListCtrlModel, RestoreOfColumnMinusOneKeepsTheOrderAndClearsTheMark) {
     EXPECT_EQ(status.nSelectedRow, -1);
 }
 
-TEST(ListCtrlModel, KeysSelectReverseAndPassDeleteToTheOwner) {
-    FakeView view;
-    CListCtrlModel list;
-    list.SetView(&view);
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, KeysSelectReverseAndPassDeleteToTheOwner) {
     Fill(list, 0, {"a", "b", "c"});
     list.SetSelected(1, true);
     EXPECT_TRUE(list.OnKeyDown(EListKey::R, true));
@@ -317,9 +299,7 @@ TEST(ListCtrlModel, KeysSelectReverseAndPassDeleteToTheOwner) {
     EXPECT_EQ(view.posted, (std::vector<int>{31000, 31020}));
 }
 
-TEST(ListCtrlModel, ContextMenuAndPrintNeedRows) {
-    CListCtrlModel list;
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, ContextMenuAndPrintNeedRows) {
     EXPECT_FALSE(list.CanShowContextMenu());
     EXPECT_FALSE(list.IsCommandEnabled(ID_LIST_PRINT));
     Fill(list, 0, {"a"});
@@ -330,9 +310,7 @@ TEST(ListCtrlModel, ContextMenuAndPrintNeedRows) {
     EXPECT_FALSE(list.CanShowContextMenu());
 }
 
-TEST(ListCtrlModel, LinkHitOnlyOverTheTextOfANonPlainCellWithoutCtrl) {
-    CListCtrlModel list;
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, LinkHitOnlyOverTheTextOfANonPlainCellWithoutCtrl) {
     Fill(list, 0, {"a", "b"});
     struct Case {
         int row, column;
@@ -358,7 +336,7 @@ TEST(ListCtrlModel, LinkHitOnlyOverTheTextOfANonPlainCellWithoutCtrl) {
     EXPECT_FALSE(RectContains(r, 63, 25));
 }
 
-TEST(ListCtrlModel, BarFillStaysInsideItsCell) {
+TEST_F(ListCtrlModel, BarFillStaysInsideItsCell) {
     struct Case {
         int width;
         const char* text;
@@ -383,9 +361,7 @@ TEST(ListCtrlModel, BarFillStaysInsideItsCell) {
     EXPECT_TRUE(IsColumnUnderlined(eColumnCompetitorLink));
 }
 
-TEST(ListCtrlModel, InitColumnsResetsCopyFlagsAndBarButKeepsSortState) {
-    CListCtrlModel list;
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, InitColumnsResetsCopyFlagsAndBarButKeepsSortState) {
     EXPECT_TRUE(list.m_bHasBar);
     Fill(list, 0, {"b", "a"});
     list.OnColumnClick(0);
@@ -397,11 +373,7 @@ TEST(ListCtrlModel, InitColumnsResetsCopyFlagsAndBarButKeepsSortState) {
     EXPECT_EQ(list.GetSortColumn(), 0);
 }
 
-TEST(ListCtrlModel, SelectItemByTextIgnoresCaseAndScrollsToTheRow) {
-    FakeView view;
-    CListCtrlModel list;
-    list.SetView(&view);
-    list.InitColumns(kColumns);
+TEST_F(ListCtrlModel, SelectItemByTextIgnoresCaseAndScrollsToTheRow) {
     Fill(list, 0, {"alpha", "Beta", "beta"});
     list.SelectItemByText(u"BETA");
     EXPECT_TRUE(list.IsSelected(1));

@@ -5,6 +5,8 @@
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>
+#include <wx/fs_arc.h>
+#include <wx/filesys.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdlg.h>
 #include <wx/notebook.h>
@@ -41,6 +43,7 @@ CString CHtmlHelpDialog::GetHelpFilePath() {
 }
 
 void CHtmlHelpDialog::ShowHelpTopic(const char16_t* topic, bool fromModal, wxWindow* parent) {
+    AddHelpBookHandler();
     const wxString book = ToWx(GetHelpFilePath());
     const wxString page = topic ? ToWx(CString(topic)) : wxString();
     if (fromModal) {
@@ -61,6 +64,15 @@ void CHtmlHelpDialog::OnCharHook(wxKeyEvent& event) {
         return;
     }
     ShowHelpTopic(m_strHelpTopic.IsEmpty() ? nullptr : m_strHelpTopic.GetString(), IsModal(), this);
+}
+
+void AddHelpBookHandler() {
+    // The book is a zip archive, which wx's help reads through the archive file system.
+    static const bool added = [] {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        return true;
+    }();
+    (void)added;
 }
 
 wxHtmlHelpController& GetHelpController() {
@@ -148,7 +160,10 @@ void CTovanPropertySheet::OnCharHook(wxKeyEvent& event) {
         return;
     }
     EEnterFocus focus = EEnterFocus::Other;
-    wxWindow* target = wxWindow::FindFocus();
+    // The key's own window: the one that had the focus when it was pressed.
+    wxWindow* target = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!target)
+        target = wxWindow::FindFocus();
     if (dynamic_cast<wxButton*>(target))
         focus = EEnterFocus::Button;
     else if (auto* text = dynamic_cast<wxTextCtrl*>(target); text && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER)))

@@ -28,6 +28,8 @@ private:
 // The program's one help controller, made on first use; its frame outlives the dialog that
 // opened it, so the main window quits it when it closes.
 wxHtmlHelpController& GetHelpController();
+// Lets wx's help read the zipped book; called before any book is opened.
+void AddHelpBookHandler();
 void QuitHelpController();
 
 class CTovanPropertySheet : public wxDialog {

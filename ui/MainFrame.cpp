@@ -87,7 +87,7 @@ CMainFrame::CMainFrame()
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(m_MainButton, 0, wxEXPAND);
+    top->Add(m_pMainButtonStrip, 0, wxEXPAND);
     top->Add(m_wndRibbonBar, 1, wxEXPAND);
     sizer->Add(top, 0, wxEXPAND);
     sizer->Add(m_pClient, 1, wxEXPAND);
@@ -130,8 +130,15 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::BuildRibbon() {
-    m_MainButton = new wxBitmapButton(this, wxID_ANY, GetArt(EArt::AppMenu, kRibbonIcon), wxDefaultPosition,
-                                      wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+    // The application menu's button sits on a strip of the ribbon's own colour at its left.
+    m_pMainButtonStrip = new wxPanel(this, wxID_ANY);
+    m_MainButton = new wxBitmapButton(m_pMainButtonStrip, wxID_ANY, GetArt(EArt::AppMenu, kRibbonIcon),
+                                      wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+    auto* strip = new wxBoxSizer(wxVERTICAL);
+    strip->AddStretchSpacer();
+    strip->Add(m_MainButton, 0, wxLEFT | wxRIGHT, 3);
+    strip->AddStretchSpacer();
+    m_pMainButtonStrip->SetSizer(strip);
     m_MainButton->SetToolTip(ResText(260));
     m_MainButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAppMenu(); });
 
@@ -203,8 +210,8 @@ void CMainFrame::ShowAppMenu() {
     item(ID_OPTION, 296, EArt::Option);
     menu.AppendSeparator();
     menu.Append(wxID_EXIT, ResText(273));
-    const wxRect r = m_MainButton->GetRect();
-    PopupMenu(&menu, r.GetLeft(), r.GetBottom());
+    const wxRect r = m_MainButton->GetScreenRect();
+    PopupMenu(&menu, ScreenToClient(r.GetBottomLeft()));
 }
 
 void CMainFrame::OnApplicationLook(unsigned id) {
@@ -230,6 +237,8 @@ void CMainFrame::ApplyLookToRibbon() {
     if (look.primary)
         art->SetColourScheme(Rgb(*look.primary), Rgb(look.secondary.value_or(0xFFDF72)), Rgb(look.tertiary.value_or(0)));
     m_wndRibbonBar->SetArtProvider(art);
+    m_pMainButtonStrip->SetBackgroundColour(art->GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR));
+    m_pMainButtonStrip->Refresh();
     m_wndRibbonBar->Realize();
     m_wndRibbonBar->Refresh();
 }

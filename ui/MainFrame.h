@@ -20,6 +20,7 @@ class CProjectView;
 class CPrjDataListView;
 class CSubListView;
 class wxBitmapButton;
+class wxPanel;
 class wxRibbonButtonBarEvent;
 
 // Command ids of the ribbon, the application menu and the tree's menu.
@@ -98,6 +99,7 @@ private:
 
     wxAuiManager m_mgr;
     wxWindow* m_pClient = nullptr;
+    wxPanel* m_pMainButtonStrip = nullptr;
     CStartupLoader m_loader;
     CDataManagerStartup m_data;
     EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;

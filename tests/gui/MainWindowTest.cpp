@@ -9,6 +9,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/page.h>
 #include <wx/treectrl.h>
 
@@ -207,6 +208,35 @@ TEST_F(MainWindow, UnreadableInstallationShows193AndQuitsWithoutSaving) {
     EXPECT_FALSE(Exists(m_folders.DataFolder() + "config.ml"));
     wxConfigBase::Get()->Flush();
     EXPECT_EQ(Conf().find("Perspective"), std::string::npos);
+}
+
+bool Checked(wxWindow* window, int id) {
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    return event.GetChecked();
+}
+
+TEST_F(MainWindow, LooksRecolourTheRibbonAndAnUnknownLookIsKeptAsItIs) {
+    CMainFrame* frame = Start();
+    const wxColour blue = frame->m_wndRibbonBar->GetArtProvider()->GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR);
+    wxCommandEvent black(wxEVT_MENU, 216);
+    frame->GetEventHandler()->ProcessEvent(black);
+    EXPECT_NE(frame->m_wndRibbonBar->GetArtProvider()->GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR), blue);
+    long look = 0;
+    wxConfigBase::Get()->Read("ApplicationLook", &look);
+    EXPECT_EQ(look, 216);
+    for (int id = 215; id <= 218; ++id)
+        EXPECT_EQ(Checked(frame, id), id == 216) << id;
+    CloseWindow();
+
+    wxConfigBase::Get()->Write("ApplicationLook", 999L);
+    frame = Start();
+    EXPECT_EQ(theApp.m_nAppLook, 999u);
+    wxConfigBase::Get()->Read("ApplicationLook", &look);
+    EXPECT_EQ(look, 999);
+    for (int id = 215; id <= 218; ++id)
+        EXPECT_FALSE(Checked(frame, id)) << id;
 }
 
 TEST_F(MainWindow, AboutBoxRunsThroughTheDialogRunner) {

@@ -19,7 +19,9 @@
 #include "platform/Utf.h"
 #include "support/ErrorLogSwitch.h"
 #include "support/MessageBoxRecorder.h"
+#include "ui/AboutDlg.h"
 #include "ui/ControlVariants.h"
+#include "ui/HyperLink.h"
 #include "ui/DialogRunner.h"
 #include "ui/MainFrame.h"
 #include "ui/PrjDataListView.h"
@@ -239,11 +241,25 @@ TEST_F(MainWindow, LooksRecolourTheRibbonAndAnUnknownLookIsKeptAsItIs) {
         EXPECT_FALSE(Checked(frame, id)) << id;
 }
 
-TEST_F(MainWindow, AboutBoxRunsThroughTheDialogRunner) {
+TEST_F(MainWindow, AboutBoxRunsThroughTheDialogRunnerWithItsTwoLinks) {
     CMainFrame* frame = Start();
-    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
-    frame->GetEventHandler()->ProcessEvent(about);
-    EXPECT_EQ(dialogs, (std::vector<std::string>{"wxDialog"}));
+    std::vector<std::string> links;
+    DialogRunnerHook outer = SetDialogRunnerHook([&](wxDialog& dialog) {
+        auto* about = dynamic_cast<CAboutDlg*>(&dialog);
+        if (!about)
+            return wxID_CANCEL;
+        links = {std::string(about->m_pHomePage->GetURL().utf8_str()), std::string(about->m_pFeedback->GetURL().utf8_str())};
+        dialog.Show();
+        RunEventLoop(200);
+        SaveScreenshot("about-box");
+        dialog.Hide();
+        return wxID_OK;
+    });
+    wxRibbonBarEvent help(wxEVT_RIBBONBAR_HELP_CLICK, frame->m_wndRibbonBar->GetId(), nullptr);
+    help.SetEventObject(frame->m_wndRibbonBar);
+    frame->m_wndRibbonBar->GetEventHandler()->ProcessEvent(help);
+    SetDialogRunnerHook(outer);
+    EXPECT_EQ(links, (std::vector<std::string>{"https://www.example.com/varnolt/", "mailto:support@example.com"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/dirdlg.h>
 #include <wx/frame.h>
 #include <wx/html/helpdata.h>
 #include <wx/notebook.h>
@@ -15,6 +16,7 @@
 #include "support/ErrorLogSwitch.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/ControlVariants.h"
+#include "ui/DialogRunner.h"
 #include "ui/HtmlHelpDialog.h"
 #include "ui/HyperLink.h"
 #include "ui/WxText.h"
@@ -84,6 +86,20 @@ TEST_F(Sheet, EnterPressesFinishFromAnyWizardPage) {
     EXPECT_EQ(okPressed, 1);
     EXPECT_TRUE(Press(m_sheet->FindWindow(wxID_BACKWARD)));
     EXPECT_EQ(okPressed, 1);
+}
+
+// GTK's native picker reports a folder only from a real answer, so only Cancel is scripted here.
+TEST(FolderPicker, CancelKeepsTheCallersText) {
+    CString folder = u"/kept/as/it/was";
+    int shown = 0;
+    DialogRunnerHook old = SetDialogRunnerHook([&](wxDialog& dialog) {
+        shown += dynamic_cast<wxDirDialog*>(&dialog) != nullptr;
+        return wxID_CANCEL;
+    });
+    EXPECT_FALSE(BrowseForFolder(nullptr, folder));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(folder, CString(u"/kept/as/it/was"));
+    SetDialogRunnerHook(old);
 }
 
 TEST(HelpBook, TheZippedBookHasItsContents) {

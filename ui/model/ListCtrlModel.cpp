@@ -208,7 +208,7 @@ void CListCtrlModel::NotifySelection() {
         m_pView->OnSelectionChanged();
 }
 
-int CListCtrlModel::CompareRows(size_t a, size_t b, const std::vector<CString>& texts,
+int CListCtrlModel::CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts,
                                 const std::vector<int32_t>& first, const std::vector<int32_t>& second) const {
     const int sign = m_bAscending ? 1 : -1;
     if (m_bSameColumn)
@@ -223,12 +223,12 @@ int CListCtrlModel::CompareRows(size_t a, size_t b, const std::vector<CString>& 
         return 0;
     }
     if (m_bNumericSort) {
-        const int la = texts[a].GetLength(), lb = texts[b].GetLength();
+        const int la = texts[a]->GetLength(), lb = texts[b]->GetLength();
         if (la != lb)
             return la > lb ? sign : -sign;
-        result = texts[a].Compare(texts[b]);
+        result = texts[a]->Compare(*texts[b]);
     } else {
-        result = CompareStringsNoCase(&texts[a], &texts[b]);
+        result = CompareStringsNoCase(texts[a], texts[b]);
     }
     if (result != 0)
         return (result > 0 ? 1 : -1) * sign;
@@ -247,29 +247,35 @@ bool CListCtrlModel::SortByColumn(int column, bool ascending) {
         m_bNumericSort = m_arrColumns[static_cast<size_t>(column)].nFormat == LVCFMT_RIGHT;
 
     const size_t n = m_rows.size();
-    std::vector<CString> texts(n);
+    // The keys point into the rows, which stay where they are until the order is known.
+    static const CString kEmpty;
+    std::vector<const CString*> texts(n);
     std::vector<int32_t> first, second;
-    for (size_t i = 0; i < n; ++i)
-        texts[i] = GetItemText(static_cast<int>(i), column);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& cells = m_rows[i].cells;
+        texts[i] = static_cast<size_t>(column) < cells.size() ? &cells[static_cast<size_t>(column)] : &kEmpty;
+    }
     const int32_t type = m_arrColumns[static_cast<size_t>(column)].nColType;
     if (type == eColumnRange || type == eColumnRange2) {
         first.resize(n);
         second.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            const int dash = texts[i].Find(u'-');
-            if (!texts[i].IsEmpty() && dash >= 0) {
-                first[i] = RangeKey(texts[i].Left(dash));
-                second[i] = RangeKey(texts[i].Mid(dash + 1));
+            const CString& text = *texts[i];
+            const int dash = text.Find(u'-');
+            if (!text.IsEmpty() && dash >= 0) {
+                first[i] = RangeKey(text.Left(dash));
+                second[i] = RangeKey(text.Mid(dash + 1));
             } else {
-                first[i] = second[i] = RangeKey(texts[i]);
+                first[i] = second[i] = RangeKey(text);
             }
         }
     }
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
-    // Ties are broken by the old position, so the comparison is a total order.
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return CompareRows(a, b, texts, first, second) < 0; });
+    // Stable, so rows whose range keys are equal keep their order too; every other tie is
+    // broken by the old position.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return CompareRows(a, b, texts, first, second) < 0; });
     std::vector<Row> sorted;
     sorted.reserve(n);
     for (size_t i : order)

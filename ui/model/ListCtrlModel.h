@@ -147,7 +147,7 @@ protected:
     virtual int NewRowCheck() const { return 0; }
 
 private:
-    int CompareRows(size_t a, size_t b, const std::vector<CString>& texts, const std::vector<int32_t>& first,
+    int CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts, const std::vector<int32_t>& first,
                     const std::vector<int32_t>& second) const;
     void NotifySelection();
 

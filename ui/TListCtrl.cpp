@@ -323,21 +323,45 @@ void CTListCtrl::SyncShape() {
     m_pGrid->ForceRefresh();
 }
 
-void CTListCtrl::OnColumnsChanged() { SyncShape(); }
+void CTListCtrl::OnColumnsChanged() { ScheduleSync(); }
 
-void CTListCtrl::OnRowsChanged() {
-    SyncShape();
-    OnSelectionChanged();
-}
+void CTListCtrl::OnRowsChanged() { ScheduleSync(); }
 
 void CTListCtrl::OnSelectionChanged() {
-    if (m_bSyncingSelection)
+    if (!m_bSyncingSelection)
+        ScheduleSync();
+}
+
+void CTListCtrl::ScheduleSync() {
+    // Filling a list changes it row by row; the grid catches up once, when the event loop runs.
+    if (m_bSyncPending)
         return;
+    m_bSyncPending = true;
+    CallAfter([this] { SyncNow(); });
+}
+
+void CTListCtrl::SyncNow() {
+    if (!m_bSyncPending)
+        return;
+    m_bSyncPending = false;
+    SyncShape();
+    SyncSelection();
+}
+
+void CTListCtrl::SyncSelection() {
     m_bSyncingSelection = true;
     m_pGrid->ClearSelection();
-    for (int r = 0; r < m_pModel->GetItemCount(); ++r)
-        if (m_pModel->IsSelected(r))
-            m_pGrid->SelectRow(r, true);
+    const int rows = std::min(m_pModel->GetItemCount(), m_pGrid->GetNumberRows());
+    const int lastColumn = m_pGrid->GetNumberCols() - 1;
+    for (int r = 0; r < rows && lastColumn >= 0; ++r) {
+        if (!m_pModel->IsSelected(r))
+            continue;
+        int end = r;
+        while (end + 1 < rows && m_pModel->IsSelected(end + 1))
+            ++end;
+        m_pGrid->SelectBlock(r, 0, end, lastColumn, true);
+        r = end;
+    }
     m_bSyncingSelection = false;
 }
 
@@ -352,7 +376,7 @@ int CTListCtrl::GetHorzScroll() const { return m_pGrid->GetViewStart().x; }
 int CTListCtrl::GetVertScroll() const { return m_pGrid->GetViewStart().y; }
 
 int CTListCtrl::GetTopRow() const {
-    if (m_pModel->GetItemCount() == 0)
+    if (m_pGrid->GetNumberRows() == 0)
         return -1;
     return std::max(m_pGrid->YToRow(m_pGrid->CalcUnscrolledPosition(wxPoint(0, 0)).y), 0);
 }
@@ -362,10 +386,14 @@ int CTListCtrl::GetRowsPerPage() const {
     return std::max(m_pGrid->GetGridWindow()->GetClientSize().y / rowHeight, 1);
 }
 
-void CTListCtrl::SetScroll(int horz, int vert) { m_pGrid->Scroll(horz, vert); }
+void CTListCtrl::SetScroll(int horz, int vert) {
+    SyncNow();
+    m_pGrid->Scroll(horz, vert);
+}
 
 void CTListCtrl::EnsureVisible(int row) {
-    if (row >= 0 && row < m_pModel->GetItemCount() && m_pModel->GetColumnCount() > 0)
+    SyncNow();
+    if (row >= 0 && row < m_pGrid->GetNumberRows() && m_pGrid->GetNumberCols() > 0)
         m_pGrid->MakeCellVisible(row, 0);
 }
 

@@ -36,6 +36,8 @@ public:
     // The cell under a point of the grid window, and whether the point is over its link text.
     bool HitTestLink(const wxPoint& gridWindowPoint, int& row, int& column) const;
     void ShowContextMenu(const wxPoint& screenPoint);
+    // Brings the grid up to the model now instead of when the event loop next runs.
+    void SyncNow();
 
     // IListView
     void OnColumnsChanged() override;
@@ -55,7 +57,9 @@ protected:
 
 private:
     class Table;
+    void ScheduleSync();
     void SyncShape();
+    void SyncSelection();
     void OnKeyDown(wxKeyEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
 
@@ -66,6 +70,7 @@ private:
     int m_nShownRows = 0;
     int m_nShownCols = 0;
     bool m_bSyncingSelection = false;
+    bool m_bSyncPending = false;
 };
 
 // The cursor of every list's link cells.

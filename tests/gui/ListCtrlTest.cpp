@@ -81,6 +81,7 @@ TEST_F(ListWindow, CtrlCCopiesTheModelsTextNotTheGridsBlock) {
     CListCtrlModel& model = m_list->Model();
     model.SetSelected(0, true);
     model.SetSelected(2, true);
+    m_list->SyncNow();
     EXPECT_EQ(m_list->GetGrid()->GetSelectedRows().size(), 2u);
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = 'C';
@@ -107,6 +108,23 @@ TEST_F(ListWindow, HeaderClickSortsAndNeverSelectsTheColumn) {
     EXPECT_EQ(m_list->GetGrid()->GetSortingColumn(), 0);
     EXPECT_TRUE(m_list->GetGrid()->IsSortOrderAscending());
     EXPECT_TRUE(m_list->GetGrid()->GetSelectedCols().empty());
+}
+
+TEST_F(ListWindow, ARowByRowFillReachesTheGridOnceTheLoopRuns) {
+    CListCtrlModel& model = m_list->Model();
+    model.DeleteAllItems();
+    for (int r = 0; r < 20000; ++r) {
+        model.InsertItem(r, u"keyword");
+        model.SetItemText(r, 1, u"1");
+    }
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = 'A';
+    key.SetControlDown(true);
+    m_list->GetGrid()->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(model.GetSelectedCount(), 20000);
+    RunEventLoop(100);
+    EXPECT_EQ(m_list->GetGrid()->GetNumberRows(), 20000);
+    EXPECT_EQ(m_list->GetGrid()->GetSelectedRows().size(), 20000u);
 }
 
 TEST_F(ListWindow, CheckListHeaderClickChecksEveryRowWithoutSorting) {

@@ -5,12 +5,9 @@
 
 #include "platform/Hooks.h"
 #include "res/StringTable.h"
+#include "ui/Art.h"
 #include "ui/WxText.h"
 #include "ui/model/HyperLinkModel.h"
-
-namespace {
-wxColour Rgb(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-}
 
 CHyperLink::CHyperLink(wxWindow* parent, wxWindowID id, const CString& text, const CString& target)
     : wxGenericHyperlinkCtrl(parent, id, ToWx(text.IsEmpty() ? target : text), ToWx(target.IsEmpty() ? text : target),
@@ -28,8 +25,8 @@ void CHyperLink::SetLinkTarget(const CString& target) {
 
 void CHyperLink::ApplyColours() {
     const bool dark = wxSystemSettings::GetAppearance().IsDark();
-    SetNormalColour(Rgb(GetHyperlinkColour(m_bVisited, dark)));
-    SetVisitedColour(Rgb(GetHyperlinkColour(true, dark)));
+    SetNormalColour(RgbColour(GetHyperlinkColour(m_bVisited, dark)));
+    SetVisitedColour(RgbColour(GetHyperlinkColour(true, dark)));
     SetHoverColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
     SetVisited(m_bVisited);
     Refresh();

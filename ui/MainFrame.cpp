@@ -37,8 +37,6 @@ const char kViewPane[] = "view";
 constexpr int kRibbonIcon = 32;
 constexpr int kMenuIcon = 16;
 
-wxColour Rgb(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
 EFrameKey FrameKey(int code) {
     switch (code) {
     case WXK_TAB: return EFrameKey::Tab;
@@ -235,7 +233,7 @@ void CMainFrame::ApplyLookToRibbon() {
     else
         art = new wxRibbonMSWArtProvider();
     if (look.primary)
-        art->SetColourScheme(Rgb(*look.primary), Rgb(look.secondary.value_or(0xFFDF72)), Rgb(look.tertiary.value_or(0)));
+        art->SetColourScheme(RgbColour(*look.primary), RgbColour(look.secondary.value_or(0xFFDF72)), RgbColour(look.tertiary.value_or(0)));
     m_wndRibbonBar->SetArtProvider(art);
     m_pMainButtonStrip->SetBackgroundColour(art->GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR));
     m_pMainButtonStrip->Refresh();

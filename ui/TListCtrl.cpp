@@ -11,7 +11,9 @@
 #include <wx/utils.h>
 
 #include "lib/src/Tovan/Log.h"
+#include "ui/Art.h"
 #include "ui/WxText.h"
+#include "ui/model/HyperLinkModel.h"
 
 const wxStockCursor g_hHandCursor = wxCURSOR_HAND;
 
@@ -19,10 +21,9 @@ namespace {
 
 constexpr int kTextMargin = 2;
 
-wxColour Rgb(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
 wxColour UrlColour() {
-    return wxSystemSettings::GetAppearance().IsDark() ? Rgb(0x8AB4F8) : Rgb(0x0000FF);
+    // Blue; on a dark theme the links' lighter blue, which stays readable.
+    return wxSystemSettings::GetAppearance().IsDark() ? RgbColour(GetHyperlinkColour(false, true)) : RgbColour(0x0000FF);
 }
 
 class WxClipboard : public IListClipboard {
@@ -60,11 +61,11 @@ public:
             CListRect frame, fill;
             if (GetBarRects({area.x, area.y, area.width, area.height}, text, frame, fill)) {
                 wxDCClipper clip(dc, rect);
-                dc.SetPen(wxPen(Rgb(0x999999)));
+                dc.SetPen(wxPen(RgbColour(0x999999)));
                 dc.SetBrush(*wxTRANSPARENT_BRUSH);
                 dc.DrawRectangle(frame.x, frame.y, frame.width, frame.height);
                 dc.SetPen(*wxTRANSPARENT_PEN);
-                dc.SetBrush(wxBrush(Rgb(0xA4D0BB)));
+                dc.SetBrush(wxBrush(RgbColour(0xA4D0BB)));
                 dc.DrawRectangle(fill.x, fill.y, fill.width, fill.height);
                 return;
             }

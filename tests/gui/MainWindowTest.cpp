@@ -30,11 +30,6 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 bool Enabled(wxWindow* window, int id) {
     wxUpdateUIEvent event(id);
     event.SetEventObject(window);
@@ -137,7 +132,7 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     RunEventLoop(100);
     CloseWindow();
 
-    EXPECT_TRUE(Exists(m_folders.DataFolder() + "config.ml"));
+    EXPECT_TRUE(PathExists(m_folders.DataFolder() + "config.ml"));
     const std::string conf = Conf();
     EXPECT_NE(conf.find("dock_size(4,0,0)=260"), std::string::npos) << conf;
     EXPECT_NE(conf.find("Width=900"), std::string::npos) << conf;
@@ -207,7 +202,7 @@ TEST_F(MainWindow, UnreadableInstallationShows193AndQuitsWithoutSaving) {
     theApp.CreateMainWindow();
     ASSERT_TRUE(RunUntil([] { return g_pMainFrame == nullptr; }));
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Installation is corrupted. \n Please download the latest version and reinstall."}));
-    EXPECT_FALSE(Exists(m_folders.DataFolder() + "config.ml"));
+    EXPECT_FALSE(PathExists(m_folders.DataFolder() + "config.ml"));
     wxConfigBase::Get()->Flush();
     EXPECT_EQ(Conf().find("Perspective"), std::string::npos);
 }

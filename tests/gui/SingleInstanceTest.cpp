@@ -17,11 +17,6 @@ extern char** environ;
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // Runs the program and waits up to ten seconds for it; its exit code, or -1.
 int RunProgram() {
     char* argv[] = {const_cast<char*>(VARNOLT_PROGRAM_EXE), nullptr};
@@ -51,9 +46,9 @@ TEST(SingleInstance, SecondStartLeavesARaiseFileAndExitsWithZero) {
     EXPECT_EQ(paths.folder, folders.Root() + "/runtime/varnolt/");
 
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(Exists(paths.raiseFile));
-    EXPECT_FALSE(Exists(dataFolder + "config.ml"));
-    EXPECT_FALSE(Exists(folders.ConfigFolder() + "varnolt.conf"));
+    EXPECT_TRUE(PathExists(paths.raiseFile));
+    EXPECT_FALSE(PathExists(dataFolder + "config.ml"));
+    EXPECT_FALSE(PathExists(folders.ConfigFolder() + "varnolt.conf"));
     // The first run's timer finds the file and takes it away.
-    EXPECT_TRUE(RunUntil([&] { return !Exists(paths.raiseFile); }, 3000));
+    EXPECT_TRUE(RunUntil([&] { return !PathExists(paths.raiseFile); }, 3000));
 }

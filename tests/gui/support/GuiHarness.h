@@ -27,5 +27,7 @@ private:
     std::unique_ptr<ScopedEnv> m_config, m_data, m_runtime, m_program;
 };
 
+bool PathExists(const std::string& path);
+
 // Saves the screen as <test binary folder>/screenshots/<name>.png.
 void SaveScreenshot(const std::string& name);

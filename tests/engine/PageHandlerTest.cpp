@@ -134,12 +134,13 @@ public:
 
 class CFakePrompt : public ICaptchaPrompt {
 public:
-    bool AskCode(const std::string& image, CString& code) override {
-        m_images.push_back(image);
-        if (!m_answer)
-            return false;
-        code = *m_answer;
-        return true;
+    // Answers at once, as a user would who had the window in front of them.
+    void Ask(std::shared_ptr<CCaptchaRequest> request) override {
+        m_images.push_back(request->GetImage());
+        if (m_answer)
+            request->Submit(*m_answer);
+        else
+            request->Cancel();
     }
     std::optional<CString> m_answer;
     std::vector<std::string> m_images;

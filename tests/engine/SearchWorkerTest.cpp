@@ -19,6 +19,7 @@
 #include "lib/src/Tovan/FolderUtil.h"
 #include "platform/Clock.h"
 #include "platform/Utf.h"
+#include "support/EngineRunSettings.h"
 #include "support/ErrorLogSwitch.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -88,12 +89,7 @@ private:
 class SearchWorkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_pDataManager->ResetToDefaults();
-        g_AnalyzeProgressDlg.m_bCancel = 0;
-        COptionData& options = g_pDataManager->m_Options;
-        options.m_nRandomDelayFrom = 0;
-        options.m_nRandomDelayTo = 0;
-        SetSearchDepth(10);
+        ResetEngineRunSettings(10);
         m_engine.ResetAnalysis();
     }
     void TearDown() override {

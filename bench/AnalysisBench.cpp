@@ -1,9 +1,10 @@
 // One whole analysis: 200 keywords of one result page each, five workers, no delays between
 // searches, against the fixture search server on three loopback addresses. The server runs in
 // a process of its own, so the program's CPU time (getrusage) holds the engine alone; it is
-// printed per page beside the time the parser takes for such a page and beside the server's
-// own time to make one, and beside the cost of the pumps' 10 ms wake-ups alone. The rate is held to a few keywords a second by the pacing (no address
-// twice within a second, a one-second pump per try), not by the program's work.
+// printed per page beside the time the parser takes for such a page, the server's own time to
+// make one, and the cost of the pumps' 10 ms wake-ups alone. The rate is held to a few keywords
+// a second by the pacing (no address twice within a second, a one-second pump per try), not by
+// the program's work.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>

@@ -1,6 +1,7 @@
 // Result pages for the parser benchmark, made the same way at every run: a full page of 100
 // marked results with 3 top and 7 side ads (about 300 KB), and a 1 MiB page of blocks and tags
-// that open and never close, which a plain backtracking search rescans from every opening.
+// that open and never close, which a plain backtracking search rescans from every opening, after
+// one block of thousands of tiny top ads.
 #pragma once
 
 #include <iterator>
@@ -55,7 +56,8 @@ inline std::string MakeNormalPage() {
     return page + "</body></html>\n";
 }
 
-// Every pattern's opening, again and again, and none of their closing texts.
+// Every pattern's opening, again and again, and none of their closing texts, after a block of
+// ads that does close.
 inline std::string MakeAdversarialPage() {
     constexpr size_t kSize = 1048576;
     const std::string end = "</body></html>\n";
@@ -64,6 +66,12 @@ inline std::string MakeAdversarialPage() {
     for (int i = 0; page.size() < 100000; ++i)
         page += "<h3 class=r><a href=/u" + Num(i) + " title=open ";
     page += "<!--n-->";
+    // A block of thousands of tiny top ads closed only at its end: each ad ends at the next
+    // "<li", and no search for the block's one "</ol" may run on from each of them.
+    page += "<ol>";
+    for (int i = 1; page.size() < 300000; ++i)
+        page += "<a id=pa" + Num(i) + ">t</a></h3><cite>c</cite>&nbsp; &nbsp; &nbsp; d<li>";
+    page += "</ol>";
     for (int i = 0;; ++i) {
         const std::string unit = "<!--m--><li>\n<div class=g><h3 class=r><a href=\"/u" + Num(i) + "\">open title " + Num(i) +
                                  "<a id=pa1 href=x><a id=pa" + Num(i) + "><a id=an1 href=x><a id=an" + Num(i) +

@@ -260,7 +260,7 @@ bool ReadRecordAt(const CString& path, int64_t offset, RECORD& record) {
     struct stat st;
     if (::fstat(fd, &st) == 0 && offset >= 0 && offset <= st.st_size) {
         const uint64_t remain = static_cast<uint64_t>(st.st_size - offset);
-        uint64_t window = std::min<uint64_t>(remain, 64 * 1024);
+        uint64_t window = std::min<uint64_t>(remain, 8 * 1024);
         std::vector<uint8_t> buffer;
         for (;;) {
             buffer.resize(static_cast<size_t>(window));

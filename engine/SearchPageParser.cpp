@@ -124,12 +124,18 @@ struct CLedPattern {
 struct CChainPattern {
     CLedPattern head;
     std::vector<std::vector<std::wstring>> closes;
+    std::vector<std::wstring> closeStarts; // per step, the first character of each of its closes
 
     CChainPattern(const wchar_t* headPattern, const wchar_t* leadLiteral, std::vector<std::vector<std::wstring>> literals)
         : head(headPattern, leadLiteral) {
-        for (auto& step : literals)
-            for (auto& literal : step)
+        for (auto& step : literals) {
+            std::wstring starts;
+            for (auto& literal : step) {
                 literal = Folded(head.re, literal);
+                starts += literal.front();
+            }
+            closeStarts.push_back(std::move(starts));
+        }
         closes = std::move(literals);
     }
 };
@@ -200,6 +206,27 @@ bool FindLed(const CLedPattern& pattern, const CText& t, size_t from, size_t to,
     return false;
 }
 
+// Where the first of a step's closes begins at or after `at`, in one pass over the text. Finding
+// each close in turn would scan on past a near one for a far one (past every "<li" of a block of
+// ads for its closing "</ol"), once for every ad: quadratic in the block. On a tie the close
+// listed first wins, as the first alternative does in the pattern.
+size_t FindFirstClose(std::wstring_view folded, const std::vector<std::wstring>& closes, const std::wstring& starts, size_t at,
+                      size_t& length) {
+    if (closes.size() == 1) {
+        length = closes.front().size();
+        return folded.find(closes.front(), at);
+    }
+    for (size_t p = folded.find_first_of(starts, at); p != npos; p = folded.find_first_of(starts, p + 1)) {
+        for (const auto& close : closes) {
+            if (folded.substr(p).starts_with(close)) {
+                length = close.size();
+                return p;
+            }
+        }
+    }
+    return npos;
+}
+
 // The leftmost match of a chain pattern in [from, to) of `t`.
 bool FindChain(const CChainPattern& pattern, const CText& t, size_t from, size_t to, CChainMatch& m) {
     CMatch head;
@@ -209,15 +236,9 @@ bool FindChain(const CChainPattern& pattern, const CText& t, size_t from, size_t
     m.begin = t.Offset(head[0].first);
     m.stretches.clear();
     size_t at = t.Offset(head[0].second);
-    for (const auto& step : pattern.closes) {
-        size_t best = npos, length = 0;
-        for (const auto& literal : step) {
-            const size_t found = folded.find(literal, at);
-            if (found < best) {
-                best = found;
-                length = literal.size();
-            }
-        }
+    for (size_t i = 0; i < pattern.closes.size(); ++i) {
+        size_t length = 0;
+        const size_t best = FindFirstClose(folded, pattern.closes[i], pattern.closeStarts[i], at, length);
         if (best == npos)
             return false;
         m.stretches.emplace_back(at, best);

@@ -372,6 +372,17 @@ TEST_F(PageHandlerTest, FixturePagesMergeAsTheyParse) {
     EXPECT_EQ(m_engine.m_arrQueue.GetSize(), 1);
 }
 
+TEST_F(PageHandlerTest, NextPageIsTakenBeforeTheKeywordsStillQueued) {
+    AddProject(u"order", {u"a", u"b"});
+    ASSERT_TRUE(TakeNext());
+    m_engine.OnPageLoaded(u"http://127.0.0.1/search", ReadFixture("marked-blocks-with-ads-and-next.html"), &m_worker);
+    ASSERT_TRUE(TakeNext());
+    ASSERT_TRUE(TakeNext());
+    const std::vector<std::pair<std::u16string, int>> taken = {{u"b", 1}, {u"b", 2}, {u"a", 1}};
+    EXPECT_EQ(m_taken, taken);
+    EXPECT_EQ(m_engine.m_nDone, 0);
+}
+
 TEST_F(PageHandlerTest, NextPageRuleUsesTheAdCountFromBeforeBothMerges) {
     struct Case {
         const char* name;

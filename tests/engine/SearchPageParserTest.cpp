@@ -2,13 +2,16 @@
 
 #include <boost/regex.hpp>
 
+#include <algorithm>
 #include <climits>
+#include <cwctype>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/QLProject.h"
 #include "engine/SearchPageParser.h"
+#include "lib/src/Tovan/TextUtil.h"
 #include "lib/src/Tovan/Utf8.h"
 #include "platform/Utf.h"
 #include "support/ScopedEnv.h"
@@ -268,6 +271,22 @@ TEST(SearchPageParseTest, UnclosedHeadsDoNotHideTheMatchesTheyContain) {
     EXPECT_TRUE(unclosed.m_bLastPage);
 }
 
+TEST(SearchPageParseTest, BlockOfManyTopAdsClosedOnlyAtItsEnd) {
+    // Each ad ends at the next "<li"; the block's one "</ol" lies after all of them.
+    constexpr int kAds = 20000;
+    std::u16string html = u"<ol><li>";
+    for (int i = 1; i <= kAds; ++i)
+        html += u"<a id=pa" + Utf8ToUtf16(std::to_string(i)) + u">T" + Utf8ToUtf16(std::to_string(i)) +
+                u"</a></h3><cite>c.example</cite>&nbsp; &nbsp; &nbsp; d<li>";
+    html += u"</ol>";
+    const CSearchPageResult page = Parse(CString(html));
+    ASSERT_EQ(page.m_arrAds.GetSize(), kAds);
+    EXPECT_EQ(page.m_arrAds[0].m_strTitle, u"T1");
+    EXPECT_EQ(page.m_arrAds[kAds - 1].m_strTitle, CString(Utf8ToUtf16("T" + std::to_string(kAds))));
+    EXPECT_EQ(page.m_arrAds[kAds - 1].m_nIndexOnPage, kAds - 1);
+    EXPECT_EQ(page.m_arrAds[kAds - 1].m_strDescription, u"d");
+}
+
 TEST(SearchPageParseTest, EmptyHtmlFailsAndLeavesTheRecord) {
     CSearchPageResult page;
     page.m_nTotalResults = 7;
@@ -384,6 +403,125 @@ TEST(SearchPageParseTest, BlockParsersFindWhatThePatternsAsWrittenFind) {
         }
         ASSERT_EQ(page.m_arrAds.vec(), expected);
         ASSERT_EQ(StripHtmlTags(block), boost::regex_replace(block, tag, std::wstring()));
+    }
+}
+
+// The whole page parse, done as the patterns read when each is searched as written, against
+// the parser's own finds, over pages made of the markup's pieces and characters near them.
+CSearchPageResult ParseAsWritten(const std::wstring& html) {
+    const auto flags = boost::regex::perl | boost::regex::icase;
+    static const boost::wregex header(L"<p id=resultStats>[^0-9]*([^<]+)[^0-9]*([^<]+)[^0-9]*([^<]+)", flags);
+    static const boost::wregex tableTotal(L"</table><br><div [^>]*>[^0-9<]+([^< ]+)", flags);
+    static const boost::wregex swrnum(L"swrnum=([0-9]+)", flags);
+    static const boost::wregex marked(L"<!--m-->(.*?)<!--n-->", flags);
+    static const boost::wregex list(L"<li>\\s*<div class=g>(.*?)</table></div>", flags);
+    static const boost::wregex organic(L"<h3 class=r><a [^>]*>(.*?)</a></h3>.*?<span class=a>(.*?)</span>", flags);
+    static const boost::wregex topBlock(L"(<a id=pa1.*?</ol>)", flags);
+    static const boost::wregex sideBlock(L"(<a id=an1.*?</ol>)", flags);
+    static const boost::wregex topAd(L"<a id=pa\\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)", flags);
+    static const boost::wregex sideAd(L"<a id=an\\d+[^>]*>(.*?)</a></h3>(.*?)<br><cite>(.*?)</cite>", flags);
+    auto field = [](const boost::wssub_match& group) { return CString(WideToUtf16(StripHtmlTags(group.str()))); };
+    auto digits = [](const boost::wssub_match& group) -> int64_t { return ParseDigits(CString(WideToUtf16(group.str()))); };
+
+    CSearchPageResult page;
+    boost::wsmatch m;
+    int64_t first = 0;
+    if (boost::regex_search(html, m, header)) {
+        first = std::min({digits(m[1]), digits(m[2]), digits(m[3])});
+        page.m_nTotalResults = std::max({digits(m[1]), digits(m[2]), digits(m[3])});
+    } else if (boost::regex_search(html, m, tableTotal) || boost::regex_search(html, m, swrnum)) {
+        page.m_nTotalResults = digits(m[1]);
+    }
+    const boost::wregex& blocks = boost::regex_search(html, m, marked) ? marked : list;
+    size_t offset = 0;
+    bool allParsed = true;
+    while (boost::regex_search(html.cbegin() + static_cast<std::ptrdiff_t>(offset), html.cend(), m, blocks)) {
+        const std::wstring block = m[1].str();
+        boost::wsmatch r;
+        if (!boost::regex_search(block, r, organic)) {
+            allParsed = false;
+            break;
+        }
+        CSearchResultItem item;
+        item.m_strTitle = field(r[1]);
+        item.m_strUrl = field(r[2]);
+        item.m_nPosition = static_cast<int>(std::min<int64_t>(first + page.m_arrResults.GetSize(), INT32_MAX));
+        page.m_arrResults.Add(item);
+        offset = static_cast<size_t>(m[0].second - html.cbegin());
+    }
+    if (allParsed)
+        page.m_bLastPage = offset == 0 || html.find(L">Next<", offset) == std::wstring::npos;
+    for (const bool top : {true, false}) {
+        if (!boost::regex_search(html, m, top ? topBlock : sideBlock))
+            continue;
+        const std::wstring text = m[1].str();
+        boost::wsmatch a;
+        for (auto it = text.cbegin(); boost::regex_search(it, text.cend(), a, top ? topAd : sideAd); it = a[0].second) {
+            CAdwordItem ad;
+            ad.m_strTitle = field(a[1]);
+            ad.m_strDisplayUrl = field(a[top ? 2 : 3]);
+            ad.m_strDescription = field(a[top ? 3 : 2]);
+            ad.m_strDescription.Remove(u'\r');
+            ad.m_strDescription.Remove(u'\n');
+            ad.m_nIndexOnPage = page.m_arrAds.GetSize();
+            ad.m_bTopSpot = top;
+            page.m_arrAds.Add(ad);
+        }
+    }
+    return page;
+}
+
+TEST(SearchPageParseTest, PageParseFindsWhatThePatternsAsWrittenFind) {
+    // Whole pieces of the markup, each a run of parts; a part is sometimes left out, doubled,
+    // or followed by a character from the noise, so heads, closes and tag ends overlap.
+    const std::vector<std::vector<std::wstring>> shapes = {
+        {L"<p id=resultStats>", L"Results <b>", L"11", L"</b> - <b>", L"20", L"</b> of <b>", L"1,234", L"</b></p>"},
+        {L"</table><br><div ", L"class=x", L">", L"About ", L"5,430", L" results"},
+        {L"swrnum=", L"42"},
+        {L"<!--m-->", L"<h3 class=r><a ", L"href=x", L">", L"Title", L"</a></h3>", L"snip", L"<span class=a>", L"u.example", L"</span>", L"<!--n-->"},
+        {L"<li>", L" \n", L"<div class=g>", L"<h3 class=r><a ", L">", L"T", L"</a></h3>", L"<span class=a>", L"v", L"</span>", L"</table></div>"},
+        {L"<a id=pa1", L" x", L">", L"Ad", L"</a></h3><cite>", L"d.example", L"</cite>&nbsp; &nbsp; &nbsp; ", L"text\r\n", L"<li", L"<a id=pa2>", L"B",
+         L"</a></h3><cite>", L"e", L"</cite>&nbsp; &nbsp; &nbsp; ", L"two", L"</ol>"},
+        {L"<a id=an1", L">", L"S", L"</a></h3>", L"side\n", L"<br><cite>", L"s.example", L"</cite>", L"<a id=an2>", L"R", L"</a></h3>", L"<br><cite>",
+         L"r", L"</cite>", L"</ol>"},
+        {L">Next<"},
+        {L">next<"},
+    };
+    const std::wstring noise[] = {L"<", L">", L" ", L"\n", L"\t", L"\u00A0", L"\u2028", L"x", L"9", L"<b>", L"<li", L"</ol", L"<!--n-->", L"<!--m-->",
+                                  L"</a></h3>", L"<span class=a>", L"\u0130", L"\u212A", L"\u017F", L"\u00C9", L"\U0001F600", L"I", L"K", L"S"};
+    auto describe = [](const CSearchPageResult& page) {
+        std::string out = std::to_string(page.m_nTotalResults) + (page.m_bLastPage ? " last" : " more");
+        for (const auto& r : page.m_arrResults)
+            out += "\nresult " + std::to_string(r.m_nPosition) + " [" + ToUtf8String(r.m_strTitle) + "] [" + ToUtf8String(r.m_strUrl) + "]";
+        for (const auto& a : page.m_arrAds)
+            out += "\nad " + std::to_string(a.m_nIndexOnPage) + (a.m_bTopSpot ? " top [" : " side [") + ToUtf8String(a.m_strTitle) + "] [" +
+                   ToUtf8String(a.m_strDisplayUrl) + "] [" + ToUtf8String(a.m_strDescription) + "]";
+        return out;
+    };
+    std::mt19937 rng(9);
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring html;
+        for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
+            for (const std::wstring& part : shapes[rng() % shapes.size()]) {
+                const unsigned roll = rng() % 16;
+                if (roll == 0)
+                    continue;
+                std::wstring piece = part;
+                if (roll == 1)
+                    for (wchar_t& c : piece)
+                        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+                html += piece;
+                if (roll == 2)
+                    html += piece;
+                if (roll == 3)
+                    html += noise[rng() % std::size(noise)];
+            }
+        }
+        if (html.empty())
+            continue;
+        const CString text(WideToUtf16(html));
+        SCOPED_TRACE(ToUtf8String(text));
+        ASSERT_EQ(describe(Parse(text)), describe(ParseAsWritten(html)));
     }
 }
 

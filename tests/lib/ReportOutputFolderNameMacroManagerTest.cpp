@@ -134,6 +134,14 @@ TEST_F(FolderMacros, AResultOfOnlyASlashKeepsIt)
     ExpandAll(kAug18Noon, {{u"/", "/"}, {u"%foo%/", "/"}, {u"//", "/"}, {u"/%yy%/", "/10"}});
 }
 
+TEST_F(FolderMacros, ExpandsALocationInPlace)
+{
+    m_clock.SetTime(kAug18Noon);
+    CString location(u"/Reports/%yyyy%-%mm%-%dd%/");
+    m_manager.ExpandMacros(location, location);
+    EXPECT_EQ(location, CString(u"/Reports/2010-08-18"));
+}
+
 TEST_F(FolderMacros, FirstExpansionBuildsBothMaps)
 {
     EXPECT_TRUE(m_manager.m_mapNames.empty());

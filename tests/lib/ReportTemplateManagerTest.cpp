@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "lib/src/Tovan/TException.h"
@@ -61,6 +63,31 @@ TEST(ReportTemplateManager, MissingFolderFailsWithAnEmptyList)
     // A second load starts from an empty list, also when it fails.
     EXPECT_FALSE(m.LoadTemplates(root.WFile("missing")));
     EXPECT_EQ(m.GetCount(), 0);
+}
+
+// In a child process with no file descriptor left, so the template folder exists but cannot be
+// opened for listing, whoever runs the test.
+void LoadFromAFolderThatCannotBeOpened(const TempDir& root) {
+    CReportTemplateManager m;
+    // Twice while it can be read (the second load destroys the first one's template), so
+    // whatever the run-time sets up on first use is done before no descriptor is left.
+    for (int i = 0; i < 2; ++i)
+        if (!m.LoadTemplates(root.WPath()) || m.GetCount() != 1)
+            std::_Exit(4);
+    const rlimit none = {0, 0};
+    if (setrlimit(RLIMIT_NOFILE, &none) != 0)
+        std::_Exit(2);
+    const bool loaded = m.LoadTemplates(root.WPath());
+    std::_Exit(loaded ? 1 : m.GetCount() == 0 ? 0 : 3);
+}
+
+TEST(ReportTemplateManager, AFolderThatCannotBeListedFails)
+{
+    TempDir root;
+    MakeTemplate(root, "blue", "<name>Blue</name>\n");
+    // Forked where it stands, so the child sees this folder and leaves its removal to the parent.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(LoadFromAFolderThatCannotBeOpened(root), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReportTemplateManager, FindsByTheNameNodeIgnoringAsciiCaseElseTheFirstTemplate)

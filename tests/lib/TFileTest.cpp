@@ -149,6 +149,8 @@ TEST(TFile, LargeTextWriteTranslatesEveryLineFeed) {
     std::string table;
     for (int row = 0; row < 20000; ++row)
         table += "<tr><td>" + std::to_string(row) + "</td></tr>\n" + (row % 7 == 0 ? "\n" : "");
+    // Lines longer than the translation block, and line feeds at its edges.
+    table += std::string(150000, 'x') + "\n\n\n" + std::string(65535, 'y') + "\n" + std::string(65534, 'z') + "\n\n";
     TempDir dir;
     CTFile file;
     ASSERT_TRUE(file.Open(dir.WFile("report.html"), u"wt"));

@@ -1,5 +1,6 @@
 #include "lib/src/Tovan/NumberFormat.h"
 
+#include <charconv>
 #include <ctime>
 #include <string>
 
@@ -201,7 +202,29 @@ CString ApplyNumberFormat(const CString& number, int decimals) {
     return CString(std::move(out));
 }
 
-CString FormatInt64(int64_t value) { return ApplyNumberFormat(FormatString(u"%I64d", value), 0); }
+CString FormatInt64(int64_t value) {
+    // Reports format every count of a large project: group the digits directly instead of
+    // formatting a text and parsing it again.
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    const char* begin = digits;
+    std::u16string out;
+    if (*begin == '-') {
+        out += u'-';
+        ++begin;
+    }
+    const CNumberFormat& fmt = GetNumberFormat();
+    const std::u16string& sep = fmt.ThousandSep.str();
+    const size_t count = static_cast<size_t>(r.ptr - begin);
+    const size_t group = fmt.Grouping > 0 ? static_cast<size_t>(fmt.Grouping) : count + 1;
+    out.reserve(out.size() + count + count / group * sep.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % group == 0)
+            out += sep;
+        out += static_cast<char16_t>(begin[i]);
+    }
+    return CString(std::move(out));
+}
 
 CString FormatDouble(double value) {
     // Width 1 and the default precision: the six-decimal text.

@@ -132,7 +132,7 @@ void CReportOutputFolderNameMacroManager::BuildReverseMap() {
 }
 
 void CReportOutputFolderNameMacroManager::ExpandMacros(const CString& text, CString& out) {
-    out.Empty();
+    // out is written once at the end, so a caller may expand a location in place.
     const int64_t now = GetClock().GetTime();
     int64_t shiftDays = 0;
     if (m_mapNames.empty()) {

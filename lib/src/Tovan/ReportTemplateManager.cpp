@@ -38,10 +38,8 @@ void CReportTemplateManager::Clear() {
 bool CReportTemplateManager::LoadTemplates(const CString& folder) {
     Clear();
     std::vector<CString> entries;
+    // An empty folder lists fine; a folder that cannot be read is a broken installation.
     if (!ListFolder(PathJoin(folder, u"*.*"), entries)) {
-        // The listing also fails for a folder with no entries, which simply holds no template.
-        if (IsDirectory(folder))
-            return true;
         LogError("failed in listing the template folder %s", folder);
         return false;
     }

@@ -100,16 +100,31 @@ bool CTFile::Write(const void* data, size_t size) {
         ok = std::fwrite(bytes, 1, size, m_hFile) == size;
     } else {
         // Whole report tables arrive in one call: translate through a small block instead of
-        // copying the input.
-        char block[16384];
+        // copying the input, a line at a time.
+        char block[65536];
         size_t used = 0;
-        for (size_t i = 0; i < size && ok; ++i) {
-            if (bytes[i] == '\n')
+        size_t i = 0;
+        while (i < size && ok) {
+            const char* lf = static_cast<const char*>(std::memchr(bytes + i, '\n', size - i));
+            const size_t end = lf ? static_cast<size_t>(lf - bytes) : size;
+            while (i < end && ok) {
+                const size_t n = std::min(end - i, sizeof block - used);
+                std::memcpy(block + used, bytes + i, n);
+                used += n;
+                i += n;
+                if (used == sizeof block) {
+                    ok = std::fwrite(block, 1, used, m_hFile) == used;
+                    used = 0;
+                }
+            }
+            if (lf && ok) {
+                if (used + 2 > sizeof block) {
+                    ok = std::fwrite(block, 1, used, m_hFile) == used;
+                    used = 0;
+                }
                 block[used++] = '\r';
-            block[used++] = bytes[i];
-            if (used >= sizeof block - 1) {
-                ok = std::fwrite(block, 1, used, m_hFile) == used;
-                used = 0;
+                block[used++] = '\n';
+                ++i;
             }
         }
         if (ok && used > 0)

@@ -1,0 +1,345 @@
+#include "report/CsvExport.h"
+
+#include <charconv>
+#include <vector>
+
+#include "engine/QuillaryDataManager.h"
+#include "lib/src/Tovan/Log.h"
+#include "lib/src/Tovan/TFile.h"
+#include "lib/src/Tovan/TextUtil.h"
+#include "lib/src/Tovan/Utf8.h"
+#include "report/ListSource.h"
+#include "report/ReportEntries.h"
+#include "report/ReportGenerator.h"
+#include "report/ReportStringIds.h"
+#include "res/StringTable.h"
+
+namespace {
+
+constexpr const char* kSectionEnd = "\n\n\n";
+
+// The quoted field of text in UTF-8, as QuoteCsvField forms it; quote and zero are single
+// bytes in UTF-8, so they are handled after the conversion.
+void AppendField(std::string& out, const CString& text) {
+    const std::string utf8 = ToUtf8String(text);
+    out += '"';
+    size_t start = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '"' || c == '\0') {
+            out.append(utf8, start, i - start);
+            if (c == '"')
+                out += "\"\"";
+            start = i + 1;
+        }
+    }
+    out.append(utf8, start, std::string::npos);
+    out += '"';
+}
+
+// Numbers are appended in place; the formatter would build a string for each.
+void AppendInt(std::string& out, int64_t value) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+// "%4.2f": two decimals, at least four characters wide.
+void AppendFixed2(std::string& out, float value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 2);
+    const size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - buf) : 0;
+    if (n < 4)
+        out.append(4 - n, ' ');
+    out.append(buf, n);
+}
+
+
+// One CSV line: fields joined by commas, texts quoted, numbers as they are.
+class CCsvLine {
+public:
+    explicit CCsvLine(std::string& out) : m_out(out) {}
+    CCsvLine& Text(const CString& text) {
+        Separate();
+        AppendField(m_out, text);
+        return *this;
+    }
+    CCsvLine& Int(int64_t value) {
+        Separate();
+        AppendInt(m_out, value);
+        return *this;
+    }
+    CCsvLine& Fixed(float value) {
+        Separate();
+        AppendFixed2(m_out, value);
+        return *this;
+    }
+    CCsvLine& Flag(bool set) {
+        Separate();
+        m_out += set ? 'Y' : 'N';
+        return *this;
+    }
+    // The ad's fields from its title to its top-of-page flag.
+    CCsvLine& Ad(const CAdwordItem& ad, const CString& description) {
+        return Text(ad.m_strTitle).Text(ad.m_strDisplayUrl).Text(description).Int(ad.m_nPage).Int(ad.m_nOrder).Flag(
+            ad.m_bTopSpot);
+    }
+    // The keyword's total result count and ad count, when the summaries hold it.
+    CCsvLine& KeywordNumbers(CPrjStatData& stat, const CString& keyword) {
+        if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, keyword))
+            Int(kw->m_nTotalResults).Int(kw->m_nAdCount);
+        return *this;
+    }
+    void End() { m_out += '\n'; }
+
+private:
+    void Separate() {
+        if (m_bFields)
+            m_out += ',';
+        m_bFields = true;
+    }
+    std::string& m_out;
+    bool m_bFields = false;
+};
+
+CString WithoutLineBreaks(const CString& text) {
+    CString out = text;
+    out.Remove(u'\r');
+    out.Remove(u'\n');
+    return out;
+}
+
+// "Keyword: [shoes] AdWords Report" as one quoted field, so a quote in the keyword cannot end it.
+void AppendReportTitle(std::string& out, unsigned kindId, const CString& name, unsigned reportId) {
+    CCsvLine(out).Text(LoadResString(kindId) + u": [" + name + u"] " + LoadResString(reportId) + u" Report").End();
+}
+
+void AppendTitleRow(std::string& out, const CListColInitParam* columns, int count) {
+    CCsvLine line(out);
+    for (int i = 0; i < count; ++i)
+        line.Text(LoadResString(columns[i].nTitleId));
+    line.End();
+}
+
+class CProjectsCsvWriter {
+public:
+    CProjectsCsvWriter(CTFile& file, int rowLimit) : m_file(file), m_nRowLimit(rowLimit) {}
+
+    // False when a record cannot be read (m_bRecordFailed) or a write fails.
+    bool WriteProject(int index);
+    bool m_bRecordFailed = false;
+
+private:
+    bool Flush() {
+        const bool ok = m_file.WriteString(m_out);
+        m_out.clear();
+        return ok;
+    }
+    bool RecordFailed(const char* what) {
+        VARNOLT_LOG_ERROR(what);
+        m_bRecordFailed = true;
+        return false;
+    }
+    bool WriteKeyword(int index, const CString& keyword);
+    bool WriteCompetitor(int index, const CString& domain);
+
+    CTFile& m_file;
+    int m_nRowLimit;
+    std::string m_out;
+};
+
+bool CProjectsCsvWriter::WriteProject(int index) {
+    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CPrjStatData& stat = project.m_PrjStat;
+    CCsvLine(m_out).Text(LoadResString(ReportString::kProject) + u": " + project.m_strName).End();
+
+    auto keywords = CollectEntries(stat.m_mapKeywords);
+    SortEntries(keywords, [](const auto& a, const auto& b) { return CompareSummaryEntries(a, b); });
+    if (project.m_bExportKeywordSummary) {
+        CCsvLine(m_out).Text(LoadResString(ReportString::kKeywords)).End();
+        AppendTitleRow(m_out, g_KeywordListColumns, GetColumnCount(g_KeywordListColumns));
+        CutToLimit(keywords, m_nRowLimit);
+        for (size_t k = keywords.size(); k-- > 0;)
+            CCsvLine(m_out).Text(keywords[k]->key).Int(keywords[k]->value.m_nTotalResults).Int(
+                keywords[k]->value.m_nAdCount).End();
+        m_out += '\n';
+    }
+    m_out += kSectionEnd;
+
+    auto domains = CollectEntries(stat.m_mapDomains, [](const CPrjDomainData& d) { return d.m_nAdKeywords > 0; });
+    SortEntries(domains, [](const auto& a, const auto& b) { return CompareSummaryEntries(a, b); });
+    if (project.m_bExportCompetitorSummary) {
+        CCsvLine(m_out).Text(LoadResString(ReportString::kCompetitors)).End();
+        CutToLimit(domains, m_nRowLimit);
+        AppendTitleRow(m_out, g_CompetitorListColumns, GetColumnCount(g_CompetitorListColumns));
+        for (size_t k = domains.size(); k-- > 0;) {
+            const CPrjDomainData& d = domains[k]->value;
+            CCsvLine line(m_out);
+            line.Text(domains[k]->key).Int(d.m_nAdKeywords).Fixed(d.m_fAvgAdPosition).Fixed(d.m_fAdRank);
+            // Seven values under six captions, as the list has always been written.
+            if (d.m_nResultKeywords > 0)
+                line.Int(d.m_nResultKeywords).Fixed(d.m_fAvgSearchPosition).Fixed(d.m_fSearchRank);
+            line.End();
+        }
+        m_out += kSectionEnd;
+    }
+    if (!Flush())
+        return false;
+
+    for (size_t k = keywords.size(); k-- > 0;)
+        if (!WriteKeyword(index, keywords[k]->key))
+            return false;
+    for (size_t k = domains.size(); k-- > 0;)
+        if (!WriteCompetitor(index, domains[k]->key))
+            return false;
+    m_out += kSectionEnd;
+    return Flush();
+}
+
+bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
+    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    const CPrjKeywordData* summary = FindSummary(project.m_PrjStat.m_mapKeywords, keyword);
+    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadKeywordDetail(index, summary->m_nOffset))
+        return RecordFailed("failed in loading a keyword record");
+    CKeywordResultData& detail = g_pDataManager->m_KeywordDetail;
+
+    if (project.m_bExportKeywordAdWords) {
+        const int n = LimitRows(detail.m_arrAds.GetSize(), m_nRowLimit);
+        AppendReportTitle(m_out, ReportString::kKeyword, keyword, ReportString::kAdWords);
+        AppendTitleRow(m_out, g_KeywordAdColumns, GetColumnCount(g_KeywordAdColumns));
+        for (int r = 0; r < n; ++r) {
+            CAdwordItem& ad = detail.m_arrAds[r];
+            // One ad per line: the loaded record keeps the description as written.
+            ad.m_strDescription = WithoutLineBreaks(ad.m_strDescription);
+            CCsvLine(m_out).Text(GetHostFromUrl(ad.m_strDisplayUrl)).Ad(ad, ad.m_strDescription).End();
+        }
+        m_out += kSectionEnd;
+    }
+    if (project.m_bExportKeywordResults) {
+        const int n = LimitRows(detail.m_arrResults.GetSize(), m_nRowLimit);
+        AppendReportTitle(m_out, ReportString::kKeyword, keyword, ReportString::kSearchResult);
+        AppendTitleRow(m_out, g_KeywordResultColumns, GetColumnCount(g_KeywordResultColumns));
+        for (int r = 0; r < n; ++r) {
+            const CSearchResultItem& result = detail.m_arrResults[r];
+            CCsvLine(m_out).Text(GetHostFromUrl(result.m_strUrl)).Text(result.m_strTitle).Text(result.m_strUrl).Int(
+                result.m_nPosition).End();
+        }
+        m_out += kSectionEnd;
+    }
+    return Flush();
+}
+
+bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
+    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CPrjStatData& stat = project.m_PrjStat;
+    const CPrjDomainData* summary = FindSummary(stat.m_mapDomains, domain);
+    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadDomainDetail(index, summary->m_nOffset))
+        return RecordFailed("failed in loading a competitor record");
+    CDomainResultData& detail = g_pDataManager->m_DomainDetail;
+
+    auto ads = CollectEntries(detail.m_mapAds);
+    SortEntries(ads, CompareAdEntries);
+    if (project.m_bExportCompetitorAdWords) {
+        const int n = LimitRows(static_cast<int>(ads.size()), m_nRowLimit);
+        AppendReportTitle(m_out, ReportString::kCompetitor, domain, ReportString::kAdWords);
+        AppendTitleRow(m_out, g_CompetitorAdColumns, GetColumnCount(g_CompetitorAdColumns));
+        for (int r = 0; r < n; ++r) {
+            const auto* entry = ads[static_cast<size_t>(r)];
+            const CAdwordItem& ad = entry->value;
+            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, entry->key).End();
+        }
+        m_out += kSectionEnd;
+    }
+
+    auto results = CollectEntries(detail.m_mapResults);
+    SortEntries(results, CompareResultEntries);
+    if (project.m_bExportCompetitorResults) {
+        const int n = LimitRows(static_cast<int>(results.size()), m_nRowLimit);
+        AppendReportTitle(m_out, ReportString::kCompetitor, domain, ReportString::kSearchResult);
+        AppendTitleRow(m_out, g_CompetitorResultColumns, GetColumnCount(g_CompetitorResultColumns));
+        for (int r = 0; r < n; ++r) {
+            const auto* entry = results[static_cast<size_t>(r)];
+            const CSearchResultItem& result = entry->value;
+            CCsvLine(m_out).Text(entry->key).Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition)
+                .KeywordNumbers(stat, entry->key)
+                .End();
+        }
+        m_out += kSectionEnd;
+    }
+    return Flush();
+}
+
+} // namespace
+
+CString QuoteCsvField(const CString& text) {
+    std::u16string out;
+    out.reserve(text.str().size() + 2);
+    out += u'"';
+    for (char16_t c : text.str()) {
+        if (c == u'\0')
+            continue;
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+    return CString(std::move(out));
+}
+
+bool WriteCsvTitleRow(const CListColInitParam* table, CTFile& file) {
+    std::string out;
+    AppendTitleRow(out, table, GetColumnCount(table));
+    return file.WriteString(out);
+}
+
+bool ExportProjectsCsv(const CString& path, int rowLimit) {
+    CTFile file;
+    if (!file.Open(path, u"wt")) {
+        VARNOLT_LOG_ERROR("failed in opening the CSV file");
+        ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
+        return false;
+    }
+    bool ok = file.WriteString("\xEF\xBB\xBF");
+    CProjectsCsvWriter writer(file, rowLimit);
+    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    for (int i = 0; ok && i < projects.GetSize(); ++i)
+        if (IsProjectExported(projects[i]))
+            ok = writer.WriteProject(i);
+    // What was written stays; a record that could not be read ends the export silently.
+    const bool closed = file.Close();
+    if (writer.m_bRecordFailed)
+        return false;
+    if (!closed || !ok) {
+        VARNOLT_LOG_ERROR("failed in writing the CSV file");
+        ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
+        return false;
+    }
+    return true;
+}
+
+bool ExportListCsv(const IListSource& list, const CString& path) {
+    CTFile file;
+    if (!file.Open(path, u"wt")) {
+        VARNOLT_LOG_ERROR("failed in creating the CSV file");
+        ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
+        return false;
+    }
+    const std::vector<CListColInitParam>& columns = list.GetColumns();
+    const int count = static_cast<int>(columns.size());
+    std::string out;
+    AppendTitleRow(out, columns.data(), count);
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        CCsvLine line(out);
+        for (int c = 0; c < count; ++c)
+            line.Text(list.GetItemText(r, c));
+        line.End();
+    }
+    out += '\n';
+    const bool written = file.WriteString(out);
+    if (!file.Close() || !written) {
+        VARNOLT_LOG_ERROR("failed in writing the CSV file");
+        ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
+        return false;
+    }
+    return true;
+}

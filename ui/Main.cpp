@@ -1,0 +1,3 @@
+#include "ui/QuillaryApp.h"
+
+wxIMPLEMENT_APP(CQuillaryApp);

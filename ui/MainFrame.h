@@ -1,0 +1,108 @@
+// The program's one top-level window: ribbon, the project tree and lower panes, the main view,
+// the start-up load and the close-path save.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+#include "platform/String.h"
+#include "ui/model/AppLook.h"
+#include "ui/model/BrowseRecords.h"
+#include "ui/model/StartupData.h"
+#include "ui/model/StartupLoader.h"
+
+class CTRibbonBar;
+class CProjectView;
+class CPrjDataListView;
+class CSubListView;
+class wxBitmapButton;
+class wxPanel;
+class wxRibbonButtonBarEvent;
+
+// Command ids of the ribbon, the application menu and the tree's menu.
+constexpr int ID_BROWSE_BACK = 317;
+constexpr int ID_BROWSE_NEXT = 318;
+constexpr int ID_PROJECT_NEW = 32778;
+constexpr int ID_PROJECT_EDIT = 32779;
+constexpr int ID_PROJECT_DELETE = 32780;
+constexpr int ID_START_SEARCH = 32782;
+constexpr int ID_EXPORT = 32784;
+constexpr int ID_OPTION = 32793;
+constexpr int ID_HELP_PAGE = 32795;
+constexpr int ID_PROJECT_CLONE = 32797;
+constexpr int ID_EXPORT_CSV = 32812;
+constexpr int ID_EXPORT_HTML = 32813;
+constexpr int ID_PROJECT_ANALYZE = 32844;
+constexpr int ID_STYLE_MENU = 31900; // the Style drop-down, which has no command of its own
+
+// The views' notification to the main window: the code in GetInt(), the argument in
+// GetExtraLong().
+wxDECLARE_EVENT(EVT_MAINFRAME_NOTIFY, wxCommandEvent);
+// The main list's selection change is handled at once; every other code is queued.
+void PostMainFrameNotify(int32_t code, long lParam);
+
+class CMainFrame : public wxFrame, public IStartupWindow {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CString GetListTitle(int kind) const;
+    void OnApplicationLook(unsigned id);
+    void OnBack();
+    void OnNext();
+
+    CString m_strConfigPath;
+    CBrowseLocation m_curLocation;
+    std::vector<CBrowseHistoryItem> m_arrHistory;
+    int32_t m_nHistoryIndex = -1;
+    bool m_bNavigating = false;
+    CTRibbonBar* m_wndRibbonBar = nullptr;
+    wxBitmapButton* m_MainButton = nullptr;
+    CProjectView* m_wndProjectView = nullptr;
+    CSubListView* m_wndSubListView = nullptr;
+    CPrjDataListView* m_wndView = nullptr;
+
+    // The window was closed maximised; the application maximises it once it is shown.
+    bool m_bStartMaximized = false;
+
+    wxAuiManager& GetDockingManager() { return m_mgr; }
+    const CStartupLoader& GetStartupLoader() const { return m_loader; }
+    void ShowAppMenu();
+
+    // IStartupWindow
+    void HideMainControls() override;
+    void HideLowerPane() override;
+    void FillProjectTree() override;
+    void SelectProjectById(uint32_t id) override;
+    void PostNewProject() override;
+    void QuitAfterStartup() override;
+    void ShowMessage(const CString& text, unsigned style) override;
+
+private:
+    void BuildRibbon();
+    void ApplyLookToRibbon();
+    void CreateDockingWindows();
+    void RestoreLayout();
+    void SaveLayout();
+    void ShowProject();
+    void MoveFocusBetweenPanes(bool forward);
+
+    void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnMainFrameNotify(wxCommandEvent& event);
+    void OnRibbonClick(wxRibbonButtonBarEvent& event);
+    void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
+
+    wxAuiManager m_mgr;
+    wxWindow* m_pClient = nullptr;
+    wxPanel* m_pMainButtonStrip = nullptr;
+    CStartupLoader m_loader;
+    CDataManagerStartup m_data;
+    EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;
+};
+
+extern CMainFrame* g_pMainFrame;

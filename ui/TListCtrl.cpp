@@ -1,0 +1,406 @@
+#include "ui/TListCtrl.h"
+
+#include <algorithm>
+
+#include <wx/clipbrd.h>
+#include <wx/dc.h>
+#include <wx/menu.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include "lib/src/Tovan/Log.h"
+#include "ui/Art.h"
+#include "ui/WxText.h"
+#include "ui/model/HyperLinkModel.h"
+
+const wxStockCursor g_hHandCursor = wxCURSOR_HAND;
+
+namespace {
+
+constexpr int kTextMargin = 2;
+
+wxColour UrlColour() {
+    // Blue; on a dark theme the links' lighter blue, which stays readable.
+    return wxSystemSettings::GetAppearance().IsDark() ? RgbColour(GetHyperlinkColour(false, true)) : RgbColour(0x0000FF);
+}
+
+class WxClipboard : public IListClipboard {
+public:
+    bool SetText(const CString& text) override {
+        if (!wxTheClipboard->Open())
+            return false;
+        const bool ok = wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
+        // The text stays on the clipboard after the program ends.
+        wxTheClipboard->Flush();
+        wxTheClipboard->Close();
+        return ok;
+    }
+};
+
+// Draws one cell of a list: text by column type, a bar, or (check lists) a box before the text.
+class CellRenderer : public wxGridCellRenderer {
+public:
+    CellRenderer(const CListCtrlModel& model, CListColInitParam column, int index)
+        : m_model(model), m_column(column), m_index(index) {}
+
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override {
+        wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+        const CString text = m_model.GetItemText(row, m_index);
+        wxRect area = rect;
+        if (const int check = m_model.GetCheckState(row); check != 0 && m_index == 0) {
+            const wxSize box = wxRendererNative::Get().GetCheckBoxSize(&grid);
+            const wxRect boxRect(area.x + kTextMargin, area.y + (area.height - box.y) / 2, box.x, box.y);
+            wxRendererNative::Get().DrawCheckBox(&grid, dc, boxRect, check == 2 ? static_cast<int>(wxCONTROL_CHECKED) : 0);
+            area.x += box.x + 2 * kTextMargin;
+            area.width -= box.x + 2 * kTextMargin;
+        }
+        if (m_column.nColType == eColumnBar) {
+            CListRect frame, fill;
+            if (GetBarRects({area.x, area.y, area.width, area.height}, text, frame, fill)) {
+                wxDCClipper clip(dc, rect);
+                dc.SetPen(wxPen(RgbColour(0x999999)));
+                dc.SetBrush(*wxTRANSPARENT_BRUSH);
+                dc.DrawRectangle(frame.x, frame.y, frame.width, frame.height);
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(wxBrush(RgbColour(0xA4D0BB)));
+                dc.DrawRectangle(fill.x, fill.y, fill.width, fill.height);
+                return;
+            }
+        }
+        wxFont font = attr.GetFont();
+        font.SetUnderlined(IsColumnUnderlined(m_column.nColType));
+        dc.SetFont(font);
+        if (isSelected)
+            dc.SetTextForeground(grid.GetSelectionForeground());
+        else if (GetColumnTextColour(m_column.nColType) == EListTextColour::Url)
+            dc.SetTextForeground(UrlColour());
+        else
+            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        wxRect textRect = area;
+        textRect.Deflate(kTextMargin, 0);
+        wxDCClipper clip(dc, rect);
+        grid.DrawTextRectangle(dc, ToWx(text), textRect, m_column.nFormat == LVCFMT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT,
+                               wxALIGN_CENTER_VERTICAL);
+    }
+
+    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override {
+        wxCoord w = 0, h = 0;
+        dc.SetFont(attr.GetFont());
+        dc.GetTextExtent(ToWx(m_model.GetItemText(row, m_index)), &w, &h);
+        return wxSize(w + 2 * kTextMargin, h + 4);
+    }
+
+    wxGridCellRenderer* Clone() const override { return new CellRenderer(m_model, m_column, m_index); }
+
+private:
+    const CListCtrlModel& m_model;
+    CListColInitParam m_column;
+    int m_index;
+};
+
+} // namespace
+
+// The grid's view of the model: rows and columns read on demand, nothing copied.
+class CTListCtrl::Table : public wxGridTableBase {
+public:
+    explicit Table(CListCtrlModel& model) : m_model(model) {}
+    int GetNumberRows() override { return m_model.GetItemCount(); }
+    int GetNumberCols() override { return m_model.GetColumnCount(); }
+    wxString GetValue(int row, int col) override { return ToWx(m_model.GetItemText(row, col)); }
+    void SetValue(int, int, const wxString&) override {}
+    bool IsEmptyCell(int row, int col) override { return m_model.GetItemText(row, col).IsEmpty(); }
+    wxString GetColLabelValue(int col) override { return ToWx(m_model.GetColumnCaption(col)); }
+    bool CanHaveAttributes() override { return true; }
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override {
+        if (col < 0 || col >= m_model.GetColumnCount())
+            return nullptr;
+        if (m_attrs.size() != static_cast<size_t>(m_model.GetColumnCount()))
+            RebuildAttrs();
+        wxGridCellAttr* attr = m_attrs[static_cast<size_t>(col)];
+        attr->IncRef();
+        return attr;
+    }
+    void RebuildAttrs() {
+        ClearAttrs();
+        for (int c = 0; c < m_model.GetColumnCount(); ++c) {
+            auto* attr = new wxGridCellAttr();
+            attr->SetRenderer(new CellRenderer(m_model, m_model.m_arrColumns[static_cast<size_t>(c)], c));
+            attr->SetReadOnly();
+            m_attrs.push_back(attr);
+        }
+    }
+    ~Table() override { ClearAttrs(); }
+
+private:
+    void ClearAttrs() {
+        for (wxGridCellAttr* attr : m_attrs)
+            attr->DecRef();
+        m_attrs.clear();
+    }
+    CListCtrlModel& m_model;
+    std::vector<wxGridCellAttr*> m_attrs;
+};
+
+CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model)
+    : wxPanel(parent, id), m_pModel(model ? std::move(model) : std::make_unique<CListCtrlModel>()),
+      m_pClipboard(std::make_unique<WxClipboard>()) {
+    m_pModel->SetView(this);
+    m_pModel->SetClipboard(m_pClipboard.get());
+    m_pGrid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE);
+    m_pTable = new Table(*m_pModel);
+    m_pGrid->SetTable(m_pTable, true, wxGrid::wxGridSelectRows);
+    m_pGrid->EnableEditing(false);
+    m_pGrid->HideRowLabels();
+    m_pGrid->EnableGridLines(false);
+    m_pGrid->SetCellHighlightPenWidth(0);
+    m_pGrid->SetCellHighlightROPenWidth(0);
+    m_pGrid->SetTabBehaviour(wxGrid::Tab_Leave);
+    m_pGrid->UseNativeColHeader(true);
+    m_pGrid->SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    m_pGrid->DisableDragRowSize();
+    m_pGrid->SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    m_pGrid->SetDefaultCellTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_pGrid, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    // The grid would select the column; a label click sorts instead.
+    m_pGrid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent& e) {
+        if (e.GetCol() >= 0 && e.GetRow() < 0) {
+            m_pGrid->SetFocus();
+            m_pModel->OnColumnClick(e.GetCol());
+        }
+    });
+    m_pGrid->Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent&) {
+        if (m_bSyncingSelection)
+            return;
+        m_bSyncingSelection = true;
+        const wxArrayInt rows = m_pGrid->GetSelectedRows();
+        std::vector<bool> selected(static_cast<size_t>(m_pModel->GetItemCount()), false);
+        for (int r : rows)
+            if (r >= 0 && r < m_pModel->GetItemCount())
+                selected[static_cast<size_t>(r)] = true;
+        for (int r = 0; r < m_pModel->GetItemCount(); ++r)
+            m_pModel->SetSelected(r, selected[static_cast<size_t>(r)]);
+        m_bSyncingSelection = false;
+    });
+    m_pGrid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
+        // The event's point is in the grid's coordinates, which include the label areas.
+        const wxPoint at = e.GetPosition() - wxPoint(m_pGrid->GetRowLabelSize(), m_pGrid->GetColLabelSize());
+        OnCellClick(e.GetRow(), e.GetCol(), at);
+        e.Skip();
+    });
+    m_pGrid->GetGridWindow()->Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& e) {
+        int row = -1, column = -1;
+        const bool over = HitTestLink(wxPoint(e.GetX(), e.GetY()), row, column);
+        const bool ctrl = wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_RAW_CONTROL);
+        if (m_pModel->UpdateLinkHit(row, column, over, ctrl))
+            e.SetCursor(wxCursor(g_hHandCursor));
+        else
+            e.Skip();
+    });
+    m_pGrid->Bind(wxEVT_KEY_DOWN, &CTListCtrl::OnKeyDown, this);
+    m_pGrid->Bind(wxEVT_GRID_CELL_RIGHT_CLICK, [this](wxGridEvent& e) {
+        if (!m_pModel->IsSelected(e.GetRow())) {
+            m_pModel->DeselectAll();
+            m_pModel->SetSelected(e.GetRow(), true);
+        }
+        ShowContextMenu(m_pGrid->GetGridWindow()->ClientToScreen(e.GetPosition()));
+    });
+    // The Menu key and Shift+F10 open the menu at the selection.
+    m_pGrid->GetGridWindow()->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+        wxPoint at = e.GetPosition();
+        if (at == wxDefaultPosition) {
+            const int row = std::max(m_pModel->GetFirstSelected(), 0);
+            const wxRect cell = m_pGrid->CellToRect(row, 0);
+            at = m_pGrid->GetGridWindow()->ClientToScreen(m_pGrid->CalcScrolledPosition(cell.GetBottomLeft()));
+        }
+        ShowContextMenu(at);
+    });
+    Bind(wxEVT_MENU, &CTListCtrl::OnMenuCommand, this);
+}
+
+CTListCtrl::~CTListCtrl() { m_pModel->SetView(nullptr); }
+
+bool CTListCtrl::HitTestLink(const wxPoint& point, int& row, int& column) const {
+    const wxPoint logical = m_pGrid->CalcUnscrolledPosition(point);
+    row = m_pGrid->YToRow(logical.y);
+    column = m_pGrid->XToCol(logical.x);
+    if (row < 0 || column < 0)
+        return false;
+    const wxRect cell = m_pGrid->CellToRect(row, column);
+    wxFont font = m_pGrid->GetDefaultCellFont();
+    int width = 0, height = 0;
+    m_pGrid->GetGridWindow()->GetTextExtent(ToWx(m_pModel->GetItemText(row, column)), &width, &height, nullptr, nullptr, &font);
+    const CListRect text = GetLinkTextRect({cell.x, cell.y + 2, cell.width, cell.height}, width);
+    return RectContains(text, logical.x, logical.y);
+}
+
+void CTListCtrl::OnCellClick(int row, int column, const wxPoint& point) {
+    int hitRow = -1, hitColumn = -1;
+    const bool over = HitTestLink(point, hitRow, hitColumn) && hitRow == row && hitColumn == column;
+    m_pModel->UpdateLinkHit(row, column, over, wxGetKeyState(WXK_CONTROL));
+}
+
+void CTListCtrl::OnKeyDown(wxKeyEvent& event) {
+    EListKey key = EListKey::Other;
+    switch (event.GetKeyCode()) {
+    case WXK_DELETE: key = EListKey::Delete; break;
+    case 'A': key = EListKey::A; break;
+    case 'C': key = EListKey::C; break;
+    case 'R': key = EListKey::R; break;
+    case WXK_SPACE: key = EListKey::Space; break;
+    default: break;
+    }
+    // Caught before the grid, which would copy its own block on Ctrl+C.
+    if (key != EListKey::Other && m_pModel->OnKeyDown(key, event.ControlDown()))
+        return;
+    event.Skip();
+}
+
+void CTListCtrl::ShowContextMenu(const wxPoint& screenPoint) {
+    if (!m_pModel->CanShowContextMenu())
+        return;
+    wxMenu menu;
+    menu.Append(ID_LIST_COPY, L"Copy\tCtrl+C");
+    menu.Append(ID_LIST_CUSTOM_COPY, L"Custom Copy");
+    menu.Append(ID_LIST_EXPORT_CSV, L"Export list to CSV");
+    menu.Append(ID_LIST_EXPORT_HTML, L"Export list to HTML");
+    menu.Append(ID_LIST_PRINT, L"Print list");
+    menu.Append(ID_LIST_SELECT_ALL, L"Select All\tCtrl+A");
+    menu.Append(ID_LIST_REVERSE_SELECTION, L"Reverse Selection\tCtrl+R");
+    if (auto* owner = dynamic_cast<IListOwner*>(m_pOwner))
+        owner->OnListContextMenu(GetId(), &menu);
+    for (int id : {ID_LIST_COPY, ID_LIST_PRINT})
+        menu.Enable(id, m_pModel->IsCommandEnabled(id));
+    PopupMenu(&menu, ScreenToClient(screenPoint));
+}
+
+void CTListCtrl::OnMenuCommand(wxCommandEvent& event) {
+    if (m_pModel->OnCommand(event.GetId()))
+        return;
+    if (m_pCommandTarget && m_pCommandTarget != this) {
+        wxCommandEvent forwarded(wxEVT_MENU, event.GetId());
+        forwarded.SetEventObject(this);
+        m_pCommandTarget->GetEventHandler()->ProcessEvent(forwarded);
+        return;
+    }
+    event.Skip();
+}
+
+void CTListCtrl::SyncShape() {
+    const int rows = m_pModel->GetItemCount();
+    const int cols = m_pModel->GetColumnCount();
+    m_pGrid->BeginBatch();
+    if (cols != m_nShownCols) {
+        if (m_nShownCols > 0) {
+            wxGridTableMessage msg(m_pTable, wxGRIDTABLE_NOTIFY_COLS_DELETED, 0, m_nShownCols);
+            m_pGrid->ProcessTableMessage(msg);
+        }
+        if (cols > 0) {
+            wxGridTableMessage msg(m_pTable, wxGRIDTABLE_NOTIFY_COLS_APPENDED, cols);
+            m_pGrid->ProcessTableMessage(msg);
+        }
+        m_nShownCols = cols;
+        m_pTable->RebuildAttrs();
+        for (int c = 0; c < cols; ++c)
+            m_pGrid->SetColSize(c, m_pGrid->FromDIP(m_pModel->m_arrColumns[static_cast<size_t>(c)].nWidth));
+    }
+    if (rows != m_nShownRows) {
+        if (rows < m_nShownRows) {
+            wxGridTableMessage msg(m_pTable, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, m_nShownRows - rows);
+            m_pGrid->ProcessTableMessage(msg);
+        } else {
+            wxGridTableMessage msg(m_pTable, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - m_nShownRows);
+            m_pGrid->ProcessTableMessage(msg);
+        }
+        m_nShownRows = rows;
+    }
+    m_pGrid->EndBatch();
+    m_pGrid->ForceRefresh();
+}
+
+void CTListCtrl::OnColumnsChanged() { ScheduleSync(); }
+
+void CTListCtrl::OnRowsChanged() { ScheduleSync(); }
+
+void CTListCtrl::OnSelectionChanged() {
+    if (!m_bSyncingSelection)
+        ScheduleSync();
+}
+
+void CTListCtrl::ScheduleSync() {
+    // Filling a list changes it row by row; the grid catches up once, when the event loop runs.
+    if (m_bSyncPending)
+        return;
+    m_bSyncPending = true;
+    CallAfter([this] { SyncNow(); });
+}
+
+void CTListCtrl::SyncNow() {
+    if (!m_bSyncPending)
+        return;
+    m_bSyncPending = false;
+    SyncShape();
+    SyncSelection();
+}
+
+void CTListCtrl::SyncSelection() {
+    m_bSyncingSelection = true;
+    m_pGrid->ClearSelection();
+    const int rows = std::min(m_pModel->GetItemCount(), m_pGrid->GetNumberRows());
+    const int lastColumn = m_pGrid->GetNumberCols() - 1;
+    for (int r = 0; r < rows && lastColumn >= 0; ++r) {
+        if (!m_pModel->IsSelected(r))
+            continue;
+        int end = r;
+        while (end + 1 < rows && m_pModel->IsSelected(end + 1))
+            ++end;
+        m_pGrid->SelectBlock(r, 0, end, lastColumn, true);
+        r = end;
+    }
+    m_bSyncingSelection = false;
+}
+
+void CTListCtrl::OnSortMarkChanged(int column, bool ascending) {
+    if (column < 0)
+        m_pGrid->UnsetSortingColumn();
+    else
+        m_pGrid->SetSortingColumn(column, ascending);
+}
+
+int CTListCtrl::GetHorzScroll() const { return m_pGrid->GetViewStart().x; }
+int CTListCtrl::GetVertScroll() const { return m_pGrid->GetViewStart().y; }
+
+int CTListCtrl::GetTopRow() const {
+    if (m_pGrid->GetNumberRows() == 0)
+        return -1;
+    return std::max(m_pGrid->YToRow(m_pGrid->CalcUnscrolledPosition(wxPoint(0, 0)).y), 0);
+}
+
+int CTListCtrl::GetRowsPerPage() const {
+    const int rowHeight = std::max(m_pGrid->GetDefaultRowSize(), 1);
+    return std::max(m_pGrid->GetGridWindow()->GetClientSize().y / rowHeight, 1);
+}
+
+void CTListCtrl::SetScroll(int horz, int vert) {
+    SyncNow();
+    m_pGrid->Scroll(horz, vert);
+}
+
+void CTListCtrl::EnsureVisible(int row) {
+    SyncNow();
+    if (row >= 0 && row < m_pGrid->GetNumberRows() && m_pGrid->GetNumberCols() > 0)
+        m_pGrid->MakeCellVisible(row, 0);
+}
+
+bool CTListCtrl::PostToOwner(int commandId) {
+    if (!m_pOwner)
+        return false;
+    wxQueueEvent(m_pOwner->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, commandId));
+    return true;
+}

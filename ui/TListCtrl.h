@@ -1,0 +1,77 @@
+// The program's list control: the list model shown in a wxGrid over a virtual table, one cell
+// renderer per column type (links underlined, URLs blue, bars), a hand cursor over link text,
+// header-click sorting with the native sort mark, keys, the context menu and the clipboard.
+#pragma once
+
+#include <memory>
+
+#include <wx/grid.h>
+#include <wx/panel.h>
+
+#include "ui/model/ListCtrlModel.h"
+
+class wxMenu;
+
+// An owner that adds items to a list's context menu before it opens.
+class IListOwner {
+public:
+    virtual ~IListOwner() = default;
+    virtual void OnListContextMenu(int listId, wxMenu* menu) = 0;
+};
+
+class CTListCtrl : public wxPanel, public IListView {
+public:
+    CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model = nullptr);
+    ~CTListCtrl() override;
+
+    CListCtrlModel& Model() { return *m_pModel; }
+    const CListCtrlModel& Model() const { return *m_pModel; }
+    wxGrid* GetGrid() const { return m_pGrid; }
+
+    // Receives Delete, commands 31000-31020 and the context-menu call.
+    wxWindow* m_pOwner = nullptr;
+    // Receives the context menu's other commands; null means the list itself.
+    wxWindow* m_pCommandTarget = nullptr;
+
+    // The cell under a point of the grid window, and whether the point is over its link text.
+    bool HitTestLink(const wxPoint& gridWindowPoint, int& row, int& column) const;
+    void ShowContextMenu(const wxPoint& screenPoint);
+    // Brings the grid up to the model now instead of when the event loop next runs.
+    void SyncNow();
+
+    // IListView
+    void OnColumnsChanged() override;
+    void OnRowsChanged() override;
+    void OnSelectionChanged() override;
+    void OnSortMarkChanged(int column, bool ascending) override;
+    int GetHorzScroll() const override;
+    int GetVertScroll() const override;
+    int GetTopRow() const override;
+    int GetRowsPerPage() const override;
+    void SetScroll(int horz, int vert) override;
+    void EnsureVisible(int row) override;
+    bool PostToOwner(int commandId) override;
+
+protected:
+    virtual void OnCellClick(int row, int column, const wxPoint& gridWindowPoint);
+
+private:
+    class Table;
+    void ScheduleSync();
+    void SyncShape();
+    void SyncSelection();
+    void OnKeyDown(wxKeyEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+
+    std::unique_ptr<CListCtrlModel> m_pModel;
+    std::unique_ptr<IListClipboard> m_pClipboard;
+    wxGrid* m_pGrid = nullptr;
+    Table* m_pTable = nullptr;
+    int m_nShownRows = 0;
+    int m_nShownCols = 0;
+    bool m_bSyncingSelection = false;
+    bool m_bSyncPending = false;
+};
+
+// The cursor of every list's link cells.
+extern const wxStockCursor g_hHandCursor;

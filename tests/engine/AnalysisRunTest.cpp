@@ -113,8 +113,9 @@ protected:
         ResetEngineRunSettings(20);
         COptionData& options = g_pDataManager->m_Options;
         options.m_nThreadLimitCount = 3;
-        options.m_nTimeoutRetryCount = 2;
-        options.m_nTimeoutLen = 2;
+        // One try: the silent keyword is then searched once, among the first three searches.
+        options.m_nTimeoutRetryCount = 1;
+        options.m_nTimeoutLen = 5;
         // The page fetch of the server-list service asks its probe host first.
         m_previousProbe = SetHostResolver([](const std::string&) { return true; });
         m_engine.SetCaptchaPrompt(&m_user);
@@ -167,7 +168,8 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     CFixtureOptions options;
     options.port = 0;
     options.addresses = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
-    // One captcha among the run's searches: its answer holds every worker for ten seconds.
+    // One captcha among the run's searches, never on the silent keyword's (the server would hold
+    // it): its answer holds every worker for ten seconds.
     options.captchaEvery = 6;
     options.silentKeywords = {"never answered"};
     // The search host resolves to one address; the service adds the other two.
@@ -180,7 +182,8 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     FakeAddressResolver searchHost(true, {"127.0.0.3"});
 
     const std::vector<std::string> shoes = {"red shoes", "blue shoes", "running shoes", "shoe repair"};
-    const std::vector<std::string> garden = {"garden chairs", "never answered", "garden hose"};
+    // Last in the list, so the first item taken: the queue is worked from its end.
+    const std::vector<std::string> garden = {"garden chairs", "garden hose", "never answered"};
     const int a = AddProject(11, u"shoes", shoes);
     const int b = AddProject(12, u"garden", garden);
     AddProject(13, u"not chosen", {"ignored"});

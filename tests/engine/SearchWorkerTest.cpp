@@ -364,7 +364,7 @@ TEST_F(LoopbackWorkerTest, AnsweredPageIsLoadedOnceAndHandled) {
     const std::string keyword = OnePageKeyword();
     m_server.Serve("/search", TestServer::Reply(CFixtureSearchServer::ResultPage(keyword, 0, 10)));
     const int p = AddProject(u"answered", {keyword});
-    Tries(3, 1);
+    Tries(3, 2);
     CADThread worker(&m_engine);
     ASSERT_TRUE(worker.Run());
     EXPECT_EQ(m_server.CountRequests("/search"), 1);

@@ -1,39 +1,47 @@
-// The search worker as the engine sees it: the queued search it is working on and its state.
-// The network worker builds on this class with its browser and thread; the browser steps that
-// answering a captcha needs are hooks here, so the engine's side works without a browser.
+// CADThread: the search worker. Its body takes the engine's queued searches, waits for a free
+// server, loads each search's page in its browser with retries and a time-out, and keeps its
+// pump running all the while, so that the page handler runs on this worker's thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "engine/LookupThread.h"
 #include "platform/String.h"
 
-class CADThread {
+class CADThreadManager;
+
+class CADThread : public CLookupThread {
 public:
-    enum EState : int32_t { StateNotStarted = 0, StateWorking = 1, StateIdle = 2, StateEnded = 3 };
+    // engine: the engine whose queue the worker takes from; null means the program's one.
+    explicit CADThread(CADThreadManager* engine = nullptr);
+    ~CADThread() override;
 
-    CADThread() = default;
-    virtual ~CADThread() = default;
-    CADThread(const CADThread&) = delete;
-    CADThread& operator=(const CADThread&) = delete;
+    bool Run() override;
+    CADThreadManager& Engine() const;
 
-    // The loaded page's image number `index` as an encoded image file; false when there is none.
-    virtual bool GetImageBitmapByIdx(int index, std::string& image) { return false; }
+    // The browser steps of answering a captcha, on the page the worker's browser holds; the
+    // engine's tests replace them.
+    // The loaded page's first image as an encoded image file; false when there is none.
+    virtual bool GetImageBitmapByIdx(int index, std::string& image);
     // Types `value` into the page's form field called `name`; false when there is no such field.
-    virtual bool SetInputValueByName(const CString& name, const CString& value) { return false; }
+    virtual bool SetInputValueByName(const CString& name, const CString& value);
     // Presses the page's element called `name`; false when there is none.
-    virtual bool ClickElementByName(const CString& name) { return false; }
+    virtual bool ClickElementByName(const CString& name);
     // Keeps the worker's page events flowing for `seconds`, so the answer to a form arrives.
-    virtual void WaitSeconds(int seconds) {}
+    virtual void WaitSeconds(int seconds);
 
     // The current search; written by the worker before it loads the page.
     CString m_strKeyword;
     int32_t m_nPage = -1;
     int32_t m_nProjectIndex = -1;
-    // Read by the idle test on other workers without a lock.
-    std::atomic<int32_t> m_nState{StateNotStarted};
+
+private:
+    CADThreadManager* m_pEngine;
 };
+
+// The browser's page callback: hands the page to the worker's engine. data is the worker.
+void OnBrowserPageLoaded(const CString& url, const CString& html, void* data);
 
 // The URL of the worker's current search at `server`, in its project's location; empty when
 // the worker's project index names no project.

@@ -8,6 +8,7 @@
 
 #include "engine/AnalyzeProgressDlg.h"
 #include "engine/CaptchaPrompt.h"
+#include "engine/GoogleHostData.h"
 #include "engine/QuillaryDataManager.h"
 #include "engine/SearchDepth.h"
 #include "engine/SearchPageParser.h"
@@ -19,7 +20,13 @@
 CADThreadManager* g_pADThreadManager = &CADThreadManager::GetInstance();
 
 namespace {
+constexpr unsigned kIdsCheckOnlineDatabase = 140;
 constexpr unsigned kIdsCheckKeyword = 141;
+constexpr int kDefaultWorkerCount = 5;
+constexpr int64_t kHostListRefreshSeconds = 86400;
+// About 30 seconds of 10 ms slices for the web service's reply.
+constexpr int kServiceWaitSlices = 3000;
+constexpr uint32_t kWaitSliceMs = 10;
 constexpr int kCaptchaAnswerWaitSeconds = 10;
 constexpr int32_t kMinResultsPerPage = 10;
 constexpr int32_t kMaxResultsPerPage = 100;
@@ -28,6 +35,12 @@ constexpr int32_t kMaxResultsPerPage = 100;
 CADThreadManager& CADThreadManager::GetInstance() {
     static CADThreadManager instance;
     return instance;
+}
+
+CADThreadManager::~CADThreadManager() {
+    m_bStop = true;
+    for (auto& worker : m_arrThreads)
+        worker->JoinThread();
 }
 
 void CADThreadManager::ResetAnalysis() {
@@ -188,8 +201,19 @@ void CADThreadManager::AskCaptcha(CADThread& worker) {
         LogError("Captcha page for \"%s\": no one to ask", worker.m_strKeyword);
         return;
     }
+    auto request = std::make_shared<CCaptchaRequest>(std::move(image));
+    prompt->Ask(request);
+    // The user answers on the user-interface thread; a Cancel of the run counts as Cancel.
     CString code;
-    if (!prompt->AskCode(image, code))
+    CCaptchaRequest::EAnswer answer;
+    while ((answer = request->GetAnswer(code)) == CCaptchaRequest::EAnswer::None) {
+        if (ShouldStop()) {
+            request->Withdraw();
+            return;
+        }
+        GetClock().Sleep(kWaitSliceMs);
+    }
+    if (answer != CCaptchaRequest::EAnswer::Submitted)
         return;
     // Blanks are never typed into the page: that would only bring the form back.
     code.Trim();
@@ -271,4 +295,106 @@ void CADThreadManager::FinishProject(CQLProject& project) {
     }
     // Only results that reached the disk may be taken for this location by the next run's cache.
     project.SaveLastAnalyzeConfig();
+}
+
+bool CADThreadManager::PrepareHostList(const DispatchStep& dispatch) {
+    std::lock_guard work(m_csWork);
+    CQuillaryDataManager& data = *g_pDataManager;
+    if ((GetClock().GetTime() - data.m_tLastHostListCheck) / kHostListRefreshSeconds < 1)
+        return true;
+    SetProgress(LoadResString(kIdsCheckOnlineDatabase), 0);
+
+    CGoogleHostData& hosts = data.m_HostData;
+    // An unreadable file leaves both numbers 0 and both lists empty.
+    hosts.LoadHostFile(CGoogleHostData::GetHostFilePath());
+    const CStringArray stored = hosts.m_arrHosts;
+    if (!hosts.ResolveDefaultServers()) {
+        VARNOLT_LOG_ERROR("the server list cannot be refreshed");
+        return false;
+    }
+
+    CString reply;
+    const CString service = GetServiceUrl();
+    // No service configured (or one the program may not ask): no request, nothing to wait for.
+    if (IsAllowedServiceUrl(service)) {
+        auto job = std::make_shared<CDownloadJob>(hosts.BuildServiceRequest(service, stored));
+        if (CDownloadJob::Start(job)) {
+            for (int i = 0; i < kServiceWaitSlices; ++i) {
+                if (g_AnalyzeProgressDlg.m_bCancel) {
+                    // The job lives on with its thread until that ends.
+                    job->Abort();
+                    return false;
+                }
+                if (!job->IsRunning())
+                    break;
+                if (dispatch)
+                    dispatch();
+                GetClock().Sleep(kWaitSliceMs);
+            }
+            if (job->IsRunning())
+                job->Abort(); // no reply in time counts as an empty one
+            else
+                reply = job->m_strResult;
+        }
+    }
+    if (!hosts.ApplyServiceReply(reply)) {
+        VARNOLT_LOG_ERROR("the server list reply cannot be used");
+        return false;
+    }
+    data.m_tLastHostListCheck = GetClock().GetTime();
+    return true;
+}
+
+void CADThreadManager::SetConnectionOptions() {
+    {
+        std::lock_guard work(m_csWork);
+        for (CGoogleServerData& server : m_arrServers)
+            server.m_nUseCount = 0;
+    }
+    // Created once, at the first run; later runs reuse them whatever the setting says then.
+    if (m_arrThreads.empty()) {
+        const int setting = g_pDataManager->m_Options.m_nThreadLimitCount;
+        const int count = setting > 0 ? setting : kDefaultWorkerCount;
+        for (int i = 0; i < count; ++i)
+            m_arrThreads.push_back(std::make_unique<CADThread>(this));
+    }
+    for (auto& worker : m_arrThreads)
+        worker->m_nState = CADThread::StateNotStarted;
+    const CProxySettings proxy = g_pDataManager->m_Options.m_Proxy.GetProxySettings();
+    if (!proxy.m_strServer.IsEmpty())
+        EnableConnectionProxy(proxy);
+    else
+        DisableConnectionProxy();
+}
+
+bool CADThreadManager::EnableConnectionProxy(const CProxySettings& proxy) {
+    CProxySettings settings = proxy;
+    // No user name, no credentials, whatever password is stored.
+    if (settings.m_strUser.IsEmpty())
+        settings.m_strPassword.Empty();
+    for (auto& worker : m_arrThreads)
+        worker->SetProxy(settings);
+    return true;
+}
+
+bool CADThreadManager::DisableConnectionProxy() {
+    for (auto& worker : m_arrThreads)
+        worker->SetProxy(CProxySettings());
+    return true;
+}
+
+void CADThreadManager::StartThreads() {
+    if (m_arrThreads.empty())
+        return;
+    LogError("Starting threads");
+    m_bStop = false;
+    for (auto& worker : m_arrThreads)
+        worker->StartThread();
+}
+
+int CADThreadManager::GetRunningThreadCount() const {
+    int running = 0;
+    for (const auto& worker : m_arrThreads)
+        running += worker->m_pThread ? 1 : 0;
+    return running;
 }

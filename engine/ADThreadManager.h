@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,6 +16,7 @@
 
 class CQLProject;
 class ICaptchaPrompt;
+struct CProxySettings;
 class IStopNotifyTarget;
 
 // One queued search.
@@ -31,7 +33,8 @@ public:
 
     // Tests build engines of their own; the program uses the one instance.
     CADThreadManager() = default;
-    virtual ~CADThreadManager() = default;
+    // Stops and joins any worker thread still running: the workers go with the engine.
+    virtual ~CADThreadManager();
     CADThreadManager(const CADThreadManager&) = delete;
     CADThreadManager& operator=(const CADThreadManager&) = delete;
 
@@ -41,6 +44,20 @@ public:
     // Opens the progress window over `mainWindow`, which stays disabled while the run lasts.
     void ShowProgressDialog(IStopNotifyTarget* mainWindow);
     void SetServers(const CStringArray& hosts);
+    // One step of the user-interface thread's event handling, run by the waits of that thread.
+    using DispatchStep = std::function<void()>;
+    // Refreshes the stored server list at most once a day; false when the run must not start
+    // (the host name does not resolve, a list reply cannot be used, or the user cancelled).
+    bool PrepareHostList(const DispatchStep& dispatch = nullptr);
+    // Before each run: use counts 0, the workers created on the first run, every worker not
+    // started, and the proxy set on the workers' own transfers.
+    void SetConnectionOptions();
+    bool EnableConnectionProxy(const CProxySettings& proxy);
+    bool DisableConnectionProxy();
+    // One thread per worker, with the stop flag cleared.
+    void StartThreads();
+    // Workers whose thread has not yet ended; read without a lock.
+    int GetRunningThreadCount() const;
 
     void AddKeyword(const CString& keyword, int projectIndex, int page);
     // Hands the most recently queued search to `worker`; false when the run is to stop or the
@@ -53,6 +70,8 @@ public:
     // User-interface thread: copies a changed progress into the progress window.
     void RefreshProgressUI();
     void RequestStop() { m_bStop = true; }
+    // The stop flag, which a Cancel pressed in the progress window sets first.
+    bool ShouldStop() { return IsCancelled() || m_bStop; }
 
     // A loaded page of `worker`'s current search, on the worker's thread.
     virtual void OnPageLoaded(const CString& url, const CString& html, CADThread* worker);

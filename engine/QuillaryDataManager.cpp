@@ -250,6 +250,7 @@ void CQuillaryDataManager::ResetToDefaults() {
     m_Options.ResetValues();
     m_arrProjects.RemoveAll();
     m_tLastHostListCheck = 0;
+    m_HostData = CGoogleHostData();
 }
 
 int CQuillaryDataManager::FindProjectById(int id) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/DomainResultData.h"
+#include "engine/GoogleHostData.h"
 #include "engine/KeywordStatData.h"
 #include "engine/OptionData.h"
 #include "engine/QLProject.h"
@@ -80,6 +81,8 @@ public:
     CArray<CCountrySelOptionData> m_arrCountries;
     CArray<CSelOptionData> m_arrLanguages;
     CArray<CGoogleDomainItem> m_arrGoogleDomains;
+    // The stored server list; refreshed before a run at most once a day (m_tLastHostListCheck).
+    CGoogleHostData m_HostData;
     int32_t m_nDetailProject = 0;
     CKeywordResultData m_KeywordDetail;
     CDomainResultData m_DomainDetail;

@@ -12,6 +12,7 @@ struct StringEntry {
 
 // Sorted by id, so a lookup is a binary search.
 constexpr StringEntry kStrings[] = {
+    {102, u"To continue analyzing, please input the characters you see."},
     {103, u"Keywords"},
     {104, u"Competitors"},
     {105, u"AdWords"},
@@ -33,6 +34,7 @@ constexpr StringEntry kStrings[] = {
     {130, u"Description"},
     {131, u"Is Top Spots"},
     {133, u"Ad Rank"},
+    {140, u"Check online database"},
     {141, u"Check keyword %s"},
     {143, u"Please select items which you want copy to clipboard"},
     {145, u"Failed in opening %s"},

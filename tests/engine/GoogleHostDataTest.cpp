@@ -13,6 +13,8 @@
 #include "lib/src/Tovan/WebWorld.h"
 #include "platform/LogSink.h"
 #include "platform/Utf.h"
+#include "support/DataFolder.h"
+#include "support/FakeAddressResolver.h"
 #include "support/HexFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -32,45 +34,6 @@ CStringArray Hosts(std::initializer_list<const char16_t*> hosts) {
 std::string HostBin(const std::string& name) {
     return ReadHexFixture(std::string(VARNOLT_FIXTURES) + "/hostbin/" + name);
 }
-
-// A data folder of the test's own, through XDG_DATA_HOME.
-class DataFolder {
-public:
-    DataFolder() : m_env("XDG_DATA_HOME", m_dir.path().c_str()) {}
-    std::string HostFile() const { return m_dir.File("Varnolt/host.bin"); }
-    bool HasHostFile() const { return std::filesystem::exists(HostFile()); }
-
-private:
-    TempDir m_dir;
-    ScopedEnv m_env;
-};
-
-// Answers the address lookups from a table, so that no test resolves a real name.
-class FakeAddressResolver {
-public:
-    FakeAddressResolver(bool answers, std::vector<std::string> addresses)
-        : m_bAnswers(answers), m_addresses(std::move(addresses)) {
-        m_previous = SetAddressResolver([this](const std::string& host, std::vector<std::string>& out) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_asked.push_back(host);
-            out = m_addresses;
-            return m_bAnswers;
-        });
-    }
-    ~FakeAddressResolver() { SetAddressResolver(m_previous); }
-
-    std::vector<std::string> Asked() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_asked;
-    }
-
-private:
-    bool m_bAnswers;
-    std::vector<std::string> m_addresses;
-    AddressResolver m_previous;
-    std::mutex m_lock;
-    std::vector<std::string> m_asked;
-};
 
 TEST(GoogleHostData, ServerListCodecExamples) {
     CGoogleHostData data;

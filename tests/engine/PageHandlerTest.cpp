@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <string>
@@ -134,12 +136,13 @@ public:
 
 class CFakePrompt : public ICaptchaPrompt {
 public:
-    bool AskCode(const std::string& image, CString& code) override {
-        m_images.push_back(image);
-        if (!m_answer)
-            return false;
-        code = *m_answer;
-        return true;
+    // Answers at once, as a user would who had the window in front of them.
+    void Ask(std::shared_ptr<CCaptchaRequest> request) override {
+        m_images.push_back(request->GetImage());
+        if (m_answer)
+            request->Submit(*m_answer);
+        else
+            request->Cancel();
     }
     std::optional<CString> m_answer;
     std::vector<std::string> m_images;
@@ -537,6 +540,63 @@ TEST_F(PageHandlerTest, AnswerToACaptchaIsHandledAsAPageOfTheSameItem) {
     EXPECT_EQ(m_engine.m_nDone, 1);
     EXPECT_EQ(Project(p).m_nKeywordsLeft, 0);
     EXPECT_TRUE(std::filesystem::exists(FileOf(p, "ostat.dat")));
+}
+
+// A prompt that only queues, as the window on the user-interface thread does.
+class CQueuedPrompt : public ICaptchaPrompt {
+public:
+    void Ask(std::shared_ptr<CCaptchaRequest> request) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_requests.push_back(std::move(request));
+    }
+    std::shared_ptr<CCaptchaRequest> Take() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_requests.empty())
+            return nullptr;
+        auto r = m_requests.front();
+        m_requests.erase(m_requests.begin());
+        return r;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::shared_ptr<CCaptchaRequest>> m_requests;
+};
+
+TEST_F(PageHandlerTest, WorkerWaitsForTheAnswerFromTheUserInterfaceThread) {
+    struct Case {
+        const char* name;
+        std::function<void(CCaptchaRequest&)> user;
+        std::vector<std::string> steps;
+        bool withdrawn;
+    };
+    const Case cases[] = {
+        {"answered later", [](CCaptchaRequest& r) { r.Submit(u"abc"); },
+         {"image 0", "type captcha=abc", "click submit", "wait 10"}, false},
+        {"cancelled later", [](CCaptchaRequest& r) { r.Cancel(); }, {"image 0"}, false},
+        {"run cancelled meanwhile", [](CCaptchaRequest&) { g_AnalyzeProgressDlg.OnCancel(); }, {"image 0"}, true},
+    };
+    const int p = AddProject(u"queued", {u"a"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_AnalyzeProgressDlg.m_bCancel = 0;
+        m_engine.m_bStop = false;
+        m_worker.m_steps.clear();
+        CQueuedPrompt prompt;
+        m_engine.SetCaptchaPrompt(&prompt);
+        // The worker on a thread of its own; this thread plays the user-interface thread.
+        std::thread worker([&] { Load(u"a", 1, p, kCaptchaPage); });
+        std::shared_ptr<CCaptchaRequest> request;
+        while (!(request = prompt.Take()))
+            std::this_thread::yield();
+        EXPECT_EQ(request->GetImage(), m_worker.m_image);
+        c.user(*request);
+        worker.join();
+        EXPECT_EQ(m_worker.m_steps, c.steps);
+        EXPECT_EQ(request->IsWithdrawn(), c.withdrawn);
+        EXPECT_EQ(m_engine.m_nDone, 0);
+    }
+    m_engine.SetCaptchaPrompt(&m_prompt);
 }
 
 TEST_F(PageHandlerTest, CancelFlagStopsTheRunBeforeAnythingIsHandled) {

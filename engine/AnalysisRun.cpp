@@ -27,6 +27,11 @@ void EndRun(CQuillaryDataManager& data) {
 
 bool RunAnalysis(CADThreadManager& engine, const std::vector<uint32_t>& projectIds, IStopNotifyTarget* mainWindow,
                  const CADThreadManager::DispatchStep& dispatch) {
+    return RunAnalysis(engine, projectIds, mainWindow, dispatch, CAnalysisRunSteps());
+}
+
+bool RunAnalysis(CADThreadManager& engine, const std::vector<uint32_t>& projectIds, IStopNotifyTarget* mainWindow,
+                 const CADThreadManager::DispatchStep& dispatch, const CAnalysisRunSteps& steps) {
     CQuillaryDataManager& data = *g_pDataManager;
     const std::set<uint32_t> chosen(projectIds.begin(), projectIds.end());
 
@@ -52,15 +57,21 @@ bool RunAnalysis(CADThreadManager& engine, const std::vector<uint32_t>& projectI
     servers.Append(data.m_HostData.m_arrHosts);
     servers.Append(data.m_HostData.m_arrServiceHosts);
     engine.SetServers(servers);
+    if (steps.beforeStart)
+        steps.beforeStart();
     engine.SetConnectionOptions();
     engine.StartThreads();
 
     GetClock().Sleep(kFirstWaitMs);
-    while (engine.GetRunningThreadCount() > 0) {
-        if (dispatch)
-            dispatch();
-        engine.RefreshProgressUI();
-        GetClock().Sleep(kWaitSliceMs);
+    if (steps.wait) {
+        steps.wait();
+    } else {
+        while (engine.GetRunningThreadCount() > 0) {
+            if (dispatch)
+                dispatch();
+            engine.RefreshProgressUI();
+            GetClock().Sleep(kWaitSliceMs);
+        }
     }
     EndRun(data);
     return true;

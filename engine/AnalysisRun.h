@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/ADThreadManager.h"
@@ -18,3 +19,13 @@ class IStopNotifyTarget;
 // no chosen project is left showing the emptied summary of its preparation.
 bool RunAnalysis(CADThreadManager& engine, const std::vector<uint32_t>& projectIds, IStopNotifyTarget* mainWindow,
                  const CADThreadManager::DispatchStep& dispatch);
+
+// The caller's own parts of a run, each optional: beforeStart runs once the server list is set,
+// before the workers are made and started; wait replaces the wait for the workers (it returns
+// when GetRunningThreadCount is 0), for a caller with an event loop of its own.
+struct CAnalysisRunSteps {
+    std::function<void()> beforeStart;
+    std::function<void()> wait;
+};
+bool RunAnalysis(CADThreadManager& engine, const std::vector<uint32_t>& projectIds, IStopNotifyTarget* mainWindow,
+                 const CADThreadManager::DispatchStep& dispatch, const CAnalysisRunSteps& steps);

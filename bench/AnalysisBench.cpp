@@ -2,9 +2,9 @@
 // searches, against the fixture search server on three loopback addresses. The server runs in
 // a process of its own, so the program's CPU time (getrusage) holds the engine alone; it is
 // printed per page beside the time the parser takes for such a page, the server's own time to
-// make one, and the cost of the main thread's 10 ms wait slices alone. The rate is held to a few keywords
-// a second by the pacing (no address twice within a second, a one-second pump per try), not by
-// the program's work.
+// make one, and the cost of the main thread's 10 ms wait slices alone. The rate is held to a
+// few keywords a second by the pacing (no address twice within a second, a one-second pump per
+// try), not by the program's work.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>

@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 #include <wx/snglinst.h>
 
+#include "engine/OptionData.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/WebWorld.h"
 #include "platform/Folders.h"
@@ -34,6 +35,8 @@ bool CQuillaryApp::OnInit() {
         LogError("the profile folder cannot be created; the window layout will not be kept");
     InitNetwork();
     InstallWxMessageBox();
+    // The proxy password lives in the desktop keyring where one runs; config.ml keeps it empty.
+    UseDesktopProxySecretStore();
     return CreateMainWindow() != nullptr;
 }
 

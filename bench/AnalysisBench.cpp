@@ -2,9 +2,9 @@
 // searches, against the fixture search server on three loopback addresses. The server runs in
 // a process of its own, so the program's CPU time (getrusage) holds the engine alone; it is
 // printed per page beside the time the parser takes for such a page, the server's own time to
-// make one, and the cost of the pumps' 10 ms wake-ups alone. The rate is held to a few keywords
-// a second by the pacing (no address twice within a second, a one-second pump per try), not by
-// the program's work.
+// make one, and the cost of the main thread's 10 ms wait slices alone. The rate is held to a
+// few keywords a second by the pacing (no address twice within a second, a one-second pump per
+// try), not by the program's work.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -69,8 +69,8 @@ double ServerServeMicros() {
     return at == std::string::npos ? 0 : std::atof(stats.c_str() + at + 9);
 }
 
-// The CPU time one 10 ms pump slice costs a thread that has nothing to do (the wake-up itself),
-// measured on as many threads as the run has: the workers and the waiting main thread.
+// The CPU time one 10 ms slice costs a thread that has nothing to do (the wake-up itself),
+// averaged over as many threads as the run has.
 double SliceCpuMicros() {
     constexpr int kSlices = 200;
     const double before = CpuSeconds();
@@ -137,10 +137,10 @@ void BM_WholeAnalysis(benchmark::State& state) {
         const double pages = kKeywords;
         state.counters["keywords_per_s"] = pages / seconds;
         state.counters["cpu_us_per_page"] = cpu * 1e6 / pages;
-        // Every worker and the main thread wake a hundred times a second whatever they do: the
-        // baseline is what those wake-ups alone cost per page, measured on idle threads.
-        const double slices = seconds * 100.0 * (kWorkers + 1);
-        state.counters["slice_us_per_page"] = slices * sliceMicros / pages;
+        // The main thread's wait wakes a hundred times a second whatever the run does (idle
+        // workers sleep out their second at once): what those wake-ups alone cost per page.
+        const double slices = seconds * 100.0;
+        state.counters["wait_loop_us_per_page"] = slices * sliceMicros / pages;
         state.counters["parse_us_per_page"] = parseMicros;
         state.counters["server_us_per_page"] = serverMicros / pages;
         state.ResumeTiming();

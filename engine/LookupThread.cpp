@@ -40,7 +40,10 @@ void CLookupThread::DestroyBrowser() {
 void CLookupThread::Pump() {
     for (int i = 0; i < kPumpSlices; ++i) {
         DriveBrowser();
-        RunTasks();
+        if (!RunTasks() && !IsBrowserBusy()) {
+            GetClock().Sleep(kSliceMs * static_cast<uint32_t>(kPumpSlices - i));
+            return;
+        }
         GetClock().Sleep(kSliceMs);
     }
 }
@@ -50,17 +53,17 @@ void CLookupThread::PostTask(std::function<void()> task) {
     m_tasks.push_back(std::move(task));
 }
 
-void CLookupThread::RunTasks() {
+bool CLookupThread::RunTasks() {
     std::vector<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(m_csTasks);
-        if (m_tasks.empty())
-            return;
         tasks.swap(m_tasks);
     }
     // Outside the lock: a task may queue another.
     for (auto& task : tasks)
         task();
+    std::lock_guard<std::mutex> lock(m_csTasks);
+    return !m_tasks.empty();
 }
 
 int LookupThreadProc(CLookupThread* worker) {

@@ -37,9 +37,11 @@ public:
     // Joins the thread of the last run once it has ended; before the next start and at exit.
     void JoinThread();
 
-    // About one second: 100 times drive the browser, run the queued tasks, sleep 10 ms.
+    // About one second: 100 times drive the browser, run the queued tasks, sleep 10 ms. Once no
+    // transfer runs and nothing is queued, the rest of the second is one sleep: an idle worker
+    // would only wake to find nothing to do.
     void Pump();
-    // Runs task on the worker's thread at its next pump slice.
+    // Runs task on the worker's thread at its next pump slice (within the second when idle).
     void PostTask(std::function<void()> task);
 
     // The proxy of this worker's own transfers from its next navigation on.
@@ -57,6 +59,8 @@ protected:
     virtual void DestroyBrowser();
     virtual bool NavigateBrowser(const CString& url) { return m_wndBrowser.Navigate(url); }
     virtual void DriveBrowser() { m_wndBrowser.DriveTransfer(); }
+    // A transfer is running, which the pump must keep driving.
+    virtual bool IsBrowserBusy() const { return m_wndBrowser.IsBusy(); }
     // The last navigation's page was delivered.
     virtual bool IsPageComplete() const { return m_wndBrowser.m_bComplete; }
     // The last navigation ended without a page (no response, an error reply, a cut body).
@@ -66,7 +70,8 @@ protected:
 
 private:
     friend int LookupThreadProc(CLookupThread* worker);
-    void RunTasks();
+    // True when tasks are still queued.
+    bool RunTasks();
 
     std::thread m_thread;
     std::mutex m_csTasks;

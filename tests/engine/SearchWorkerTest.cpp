@@ -73,6 +73,7 @@ protected:
         const std::string page = CFixtureSearchServer::ResultPage(Utf16ToUtf8(m_strKeyword.str()), 0, 10);
         OnBrowserPageLoaded(m_urls.back(), W(page), this);
     }
+    bool IsBrowserBusy() const override { return m_bPending; }
     bool IsPageComplete() const override { return m_bComplete; }
     bool IsPageFailed() const override { return false; }
     std::thread NewThread() override {
@@ -241,6 +242,22 @@ TEST_F(FakeTransferTest, CancelDuringATryEndsItWithinAPumpAndMakesNoFurtherTry) 
     EXPECT_EQ(worker.m_urls.size(), 1u);
     EXPECT_FALSE(m_engine.m_arrServers[0].m_bBusy);
     EXPECT_EQ(m_engine.m_arrQueue.GetSize(), 1) << "what is left waits for the next reset";
+}
+
+TEST_F(FakeTransferTest, PumpLastsASecondAndRunsQueuedTasksInItsSlices) {
+    CFakeTransferWorker& worker = AddFakeWorker();
+    const uint32_t started = m_clock.GetTickCount();
+    std::vector<uint32_t> ran;
+    worker.PostTask([&] {
+        ran.push_back(m_clock.GetTickCount() - started);
+        // Queued from inside a task: the next slice runs it.
+        worker.PostTask([&] { ran.push_back(m_clock.GetTickCount() - started); });
+    });
+    worker.Pump();
+    EXPECT_EQ(ran, (std::vector<uint32_t>{0, 10}));
+    EXPECT_EQ(m_clock.GetTickCount() - started, 1000u);
+    worker.Pump();
+    EXPECT_EQ(m_clock.GetTickCount() - started, 2000u) << "an idle pump is a second too";
 }
 
 TEST_F(FakeTransferTest, WorkersAreCreatedOnceWithFiveForNoCount) {

@@ -147,6 +147,21 @@ void CListCtrlModel::DeleteAllItems() {
         NotifySelection();
 }
 
+void CListCtrlModel::AppendRows(std::vector<std::vector<CString>>&& rows) {
+    const size_t width = std::max<size_t>(m_arrColumns.size(), 1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (auto& cells : rows) {
+        Row row;
+        row.cells = std::move(cells);
+        row.cells.resize(width);
+        row.check = NewRowCheck();
+        m_rows.push_back(std::move(row));
+    }
+    if (m_pView)
+        m_pView->OnRowsChanged();
+    OnRowCheckChanged();
+}
+
 bool CListCtrlModel::IsSelected(int row) const {
     return row >= 0 && row < GetItemCount() && m_rows[static_cast<size_t>(row)].selected;
 }
@@ -178,6 +193,18 @@ void CListCtrlModel::SelectItemByText(const CString& text) {
             return;
         }
     }
+}
+
+bool CListCtrlModel::SelectExactItem(const CString& text) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].cells.empty() && m_rows[i].cells[0] == text) {
+            SetSelected(static_cast<int>(i), true);
+            if (m_pView)
+                m_pView->EnsureVisible(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
 }
 
 void CListCtrlModel::DeselectAll() {
@@ -293,6 +320,12 @@ void CListCtrlModel::SetSortArrow(int column, bool ascending) {
         m_pView->OnSortMarkChanged(m_nSortMarkColumn, ascending);
 }
 
+void CListCtrlModel::ResetSort() {
+    m_bAscending = true;
+    m_nSortColumn = -1;
+    SetSortArrow(-1, true);
+}
+
 void CListCtrlModel::OnColumnClick(int column) {
     const bool ascending = column != m_nSortColumn ? true : !m_bAscending;
     SortByColumn(column, ascending);
@@ -376,9 +409,7 @@ void CListCtrlModel::SaveListStatus(CListStatus& status) const {
 }
 
 void CListCtrlModel::RestoreListStatus(const CListStatus& status) {
-    m_bAscending = true;
-    m_nSortColumn = -1;
-    SetSortArrow(-1, true);
+    ResetSort();
     // The sort column was reset first, so this is a fresh sort in the saved direction.
     if (status.nSortColumn >= 0) {
         SortByColumn(status.nSortColumn, !status.bDescending);

@@ -16,12 +16,16 @@ void CAnalyzeProgressDlg::CreateModeless() {
     m_nBarMax = 0;
     m_nBarPos = 0;
     m_bCancel = 0;
+    if (m_pView)
+        m_pView->OnWindowCreated();
 }
 
 void CAnalyzeProgressDlg::DestroyWindow() {
     if (!m_bWindow)
         return;
     m_bWindow = false;
+    if (m_pView)
+        m_pView->OnWindowDestroyed();
     OnDestroy();
 }
 
@@ -36,6 +40,8 @@ void CAnalyzeProgressDlg::SetRange64(int64_t upper) {
     m_nRangeShift = upper > kLargestUnshiftedRange ? kLargeRangeShift : 0;
     if (m_bWindow)
         m_nBarMax = static_cast<int32_t>(std::clamp<int64_t>(upper >> m_nRangeShift, 1, INT32_MAX));
+    if (m_bWindow && m_pView)
+        m_pView->OnStateChanged();
 }
 
 void CAnalyzeProgressDlg::SetPos64(int64_t pos) {
@@ -43,6 +49,9 @@ void CAnalyzeProgressDlg::SetPos64(int64_t pos) {
     pos = (pos - m_nRangeLower) >> m_nRangeShift;
     if (m_bWindow)
         m_nBarPos = static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX));
+    // The status text is set just before the position, so this shows both.
+    if (m_bWindow && m_pView)
+        m_pView->OnStateChanged();
 }
 
 void CAnalyzeProgressDlg::OnCancel() {

@@ -21,6 +21,15 @@ public:
     virtual void PostNotify(int code, int64_t lParam) = 0;
 };
 
+// The window that shows the state, told on the user-interface thread when it changes.
+class IProgressWindowView {
+public:
+    virtual ~IProgressWindowView() = default;
+    virtual void OnWindowCreated() = 0;
+    virtual void OnWindowDestroyed() = 0;
+    virtual void OnStateChanged() = 0;
+};
+
 class CAnalyzeProgressDlg {
 public:
     // Opens the window afresh (an open one is closed first) with the cancel flag cleared.
@@ -49,6 +58,7 @@ public:
     // Written on the user-interface thread only, read by the workers without a lock.
     std::atomic<int32_t> m_bCancel{0};
     IStopNotifyTarget* m_pDisabledWnd = nullptr; // not owned
+    IProgressWindowView* m_pView = nullptr;       // not owned; none without windows
 
 private:
     bool m_bWindow = false;

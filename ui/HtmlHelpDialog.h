@@ -43,10 +43,12 @@ public:
     // Lays out the buttons; call once the pages are in.
     void FinishLayout();
 
+protected:
+    void UpdateWizardButtons();
+
 private:
     void OnCharHook(wxKeyEvent& event);
     void PressButton(int id);
-    void UpdateWizardButtons();
 
     bool m_bWizard;
     wxBookCtrlBase* m_pBook = nullptr;

@@ -11,10 +11,14 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "engine/ADThreadManager.h"
 #include "engine/QuillaryDataManager.h"
 #include "platform/Hooks.h"
 #include "res/StringTable.h"
+#include "ui/AnalyzeProgressWnd.h"
 #include "ui/Art.h"
+#include "ui/CaptchaDlg.h"
+#include "ui/MainFrameCommandWindow.h"
 #include "ui/ControlVariants.h"
 #include "ui/HtmlHelpDialog.h"
 #include "ui/PrjDataListView.h"
@@ -24,6 +28,7 @@
 #include "ui/WxText.h"
 #include "ui/model/KeyMap.h"
 #include "ui/model/ListTitle.h"
+#include "ui/model/MainFrameCommands.h"
 
 wxDEFINE_EVENT(EVT_MAINFRAME_NOTIFY, wxCommandEvent);
 
@@ -101,13 +106,32 @@ CMainFrame::CMainFrame()
          ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_OFF_2007_AQUA);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp.OnAppAbout(); }, wxID_ABOUT);
 
+    // The project and analysis commands run on the one engine; its progress window and captcha
+    // window are ours.
+    CADThreadManager& engine = CADThreadManager::GetInstance();
+    m_pCommandWindow = std::make_unique<CMainFrameCommandWindow>(*this);
+    m_pCommands = std::make_unique<CMainFrameCommands>(CQuillaryDataManager::GetInstance(), engine, *m_pCommandWindow,
+                                                       *m_pCommandWindow);
+    m_pProgressView = std::make_unique<CAnalyzeProgressWndView>(this);
+    g_AnalyzeProgressDlg.m_pView = m_pProgressView.get();
+    m_pCaptchaPrompt = std::make_unique<CCaptchaPromptWx>();
+    engine.SetCaptchaPrompt(m_pCaptchaPrompt.get());
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnStartSearch(); }, ID_START_SEARCH);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnAnalyzeFromTree(); }, ID_PROJECT_ANALYZE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnNewProject(); }, ID_PROJECT_NEW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->EditProject(CString()); }, ID_PROJECT_EDIT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnDeleteProject(); }, ID_PROJECT_DELETE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnCloneProject(); }, ID_PROJECT_CLONE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->ShowOptions(-1); }, ID_OPTION);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnHelp(); }, ID_HELP_PAGE);
+
     const auto projectsExist = [](wxUpdateUIEvent& e) {
         e.Enable(CQuillaryDataManager::GetInstance().m_arrProjects.GetSize() > 0);
     };
     for (int id : {ID_START_SEARCH, ID_EXPORT_CSV, ID_EXPORT_HTML, ID_PROJECT_ANALYZE})
         Bind(wxEVT_UPDATE_UI, projectsExist, id);
     for (int id : {ID_PROJECT_EDIT, ID_PROJECT_DELETE, ID_PROJECT_CLONE})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_wndProjectView->GetSelectedProjectIndex() >= 0); }, id);
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_pCommands->OnUpdateProjectCommand()); }, id);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, ID_EXPORT);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_nHistoryIndex > 0); }, ID_BROWSE_BACK);
     Bind(wxEVT_UPDATE_UI,
@@ -122,6 +146,9 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+    if (g_AnalyzeProgressDlg.m_pView == m_pProgressView.get())
+        g_AnalyzeProgressDlg.m_pView = nullptr;
+    CADThreadManager::GetInstance().SetCaptchaPrompt(nullptr);
     m_mgr.UnInit();
     // Nothing reads it once the window is gone.
     g_pMainFrame = nullptr;
@@ -310,6 +337,15 @@ void CMainFrame::SaveLayout() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    // A run ends inside its command: closing the window meanwhile is its Cancel.
+    if (m_pCommands && m_pCommands->IsAnalyzing()) {
+        if (event.CanVeto()) {
+            event.Veto();
+            g_AnalyzeProgressDlg.OnCancel();
+            return;
+        }
+        g_AnalyzeProgressDlg.OnCancel();
+    }
     // A quit asked for by the start-up load keeps every file as it was.
     if (!m_loader.HasStopped())
         SaveLayout();
@@ -380,6 +416,19 @@ void CMainFrame::OnMainFrameNotify(wxCommandEvent& event) {
         return;
     if (event.GetInt() == MFN_PROJECT_SELECTED)
         ShowProject();
+    else if (event.GetInt() == MFN_STOP_ANALYSIS)
+        CADThreadManager::GetInstance().RequestStop();
+}
+
+void CMainFrame::ShowProjectAgain() {
+    m_bNavigating = true;
+    ShowProject();
+    m_bNavigating = false;
+}
+
+void CMainFrame::SaveConfigNow() {
+    if (m_loader.CanSaveConfig() && !m_strConfigPath.IsEmpty())
+        CQuillaryDataManager::GetInstance().SaveConfigFile(m_strConfigPath);
 }
 
 void CMainFrame::ShowProject() {

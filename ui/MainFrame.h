@@ -15,6 +15,10 @@
 #include "ui/model/StartupData.h"
 #include "ui/model/StartupLoader.h"
 
+class CAnalyzeProgressWndView;
+class CCaptchaPromptWx;
+class CMainFrameCommands;
+class CMainFrameCommandWindow;
 class CTRibbonBar;
 class CProjectView;
 class CPrjDataListView;
@@ -73,6 +77,13 @@ public:
     const CStartupLoader& GetStartupLoader() const { return m_loader; }
     void ShowAppMenu();
 
+    // The project and analysis commands.
+    CMainFrameCommands& GetCommands() { return *m_pCommands; }
+    // The selected project shown again with its new data; no history entry is recorded.
+    void ShowProjectAgain();
+    // config.ml saved where the program may save it (loaded or reset, in a data folder).
+    void SaveConfigNow();
+
     // IStartupWindow
     void HideMainControls() override;
     void HideLowerPane() override;
@@ -102,6 +113,10 @@ private:
     wxPanel* m_pMainButtonStrip = nullptr;
     CStartupLoader m_loader;
     CDataManagerStartup m_data;
+    std::unique_ptr<CMainFrameCommandWindow> m_pCommandWindow;
+    std::unique_ptr<CMainFrameCommands> m_pCommands;
+    std::unique_ptr<CAnalyzeProgressWndView> m_pProgressView;
+    std::unique_ptr<CCaptchaPromptWx> m_pCaptchaPrompt;
     EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/AnalyzeProgressDlg.h"
 #include "platform/String.h"
 
 enum EBrowseMode : int32_t {
@@ -48,8 +49,8 @@ enum EMainFrameNotify : int32_t {
     MFN_MAIN_LIST_ACTIVATE = 101,
     MFN_SUB_LIST_ACTIVATE = 102,
     MFN_MAIN_LIST_SELCHANGE = 103,
-    MFN_STOP_ANALYSIS = 200,
 };
+// MFN_STOP_ANALYSIS (200) comes with the progress window's state.
 
 // The main list's selection change is handled before its sender goes on; every other code
 // waits for the event loop.

@@ -107,3 +107,9 @@ bool ReadColumnStates(const std::vector<bool>& checks, std::vector<int32_t>& sta
         states[i] = checks[i] ? 1 : 0;
     return true;
 }
+
+const CListColInitParam g_DupKeywordColumns[] = {
+    {113, LVCFMT_LEFT, 120, eColumnText},
+    {303, LVCFMT_LEFT, 120, eColumnText},
+    {0, 0, 0, 0},
+};

@@ -38,3 +38,6 @@ std::vector<CSelectionRow> BuildColumnRows(const std::vector<CListColInitParam>&
 // OK: one state per row, 1 ticked, 0 not. None ticked shows "Please select fields which you
 // want copy" and fails, leaving states as they were.
 bool ReadColumnStates(const std::vector<bool>& checks, std::vector<int32_t>& states);
+
+// The duplicate-keywords list: "Keyword" and "Project", 120 wide each.
+extern const CListColInitParam g_DupKeywordColumns[];

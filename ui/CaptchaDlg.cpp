@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "ui/DialogRunner.h"
 #include "ui/WxText.h"
@@ -117,15 +118,22 @@ void CCaptchaDlg::OnWithdrawnCheck(wxTimerEvent&) {
 }
 
 void CCaptchaPromptWx::Ask(std::shared_ptr<CCaptchaRequest> request) {
+    // The prompt lives as long as the main window, which ends no run before its workers ended.
     if (wxTheApp)
-        wxTheApp->CallAfter([request] { ShowRequest(request); });
+        wxTheApp->CallAfter([this, request] { ShowRequest(request); });
 }
 
 void CCaptchaPromptWx::ShowRequest(const std::shared_ptr<CCaptchaRequest>& request) {
     if (!request || request->IsWithdrawn())
         return;
+    wxWeakRef<wxWindow> progress(m_progressWindow ? m_progressWindow() : nullptr);
+    const bool disable = progress && progress->IsEnabled();
+    if (disable)
+        progress->Disable();
     CCaptchaDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, request);
     dialog.Raise();
     if (RunModalDialog(dialog) != wxID_OK)
         request->Cancel();
+    if (disable && progress)
+        progress->Enable();
 }

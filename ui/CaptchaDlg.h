@@ -3,6 +3,7 @@
 // CInputValidateCodeDlg checks the typed code and hands it to the waiting worker.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/bitmap.h>
@@ -49,9 +50,16 @@ private:
 
 // The engine's prompt: a worker's request is queued for the user-interface thread, which shows
 // the window modally when its event loop runs.
+// The progress window is disabled while the captcha window shows, so its Cancel waits until the
+// captcha window has closed.
 class CCaptchaPromptWx : public ICaptchaPrompt {
 public:
+    explicit CCaptchaPromptWx(std::function<wxWindow*()> progressWindow = nullptr)
+        : m_progressWindow(std::move(progressWindow)) {}
     void Ask(std::shared_ptr<CCaptchaRequest> request) override;
     // Shows the window for a request now; used by Ask's queued call.
-    static void ShowRequest(const std::shared_ptr<CCaptchaRequest>& request);
+    void ShowRequest(const std::shared_ptr<CCaptchaRequest>& request);
+
+private:
+    std::function<wxWindow*()> m_progressWindow;
 };

@@ -1,0 +1,281 @@
+// The project and analysis commands on real windows against the fixture search server on
+// loopback: a whole run from the wizard through an answered captcha, Cancel in its forms, and
+// the keys of the duplicate-keywords and progress windows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+
+#include "FixtureSearchServer.h"
+#include "engine/ADThreadManager.h"
+#include "engine/GoogleHostData.h"
+#include "engine/QuillaryDataManager.h"
+#include "gui/support/GuiHarness.h"
+#include "support/EngineRunSettings.h"
+#include "support/ErrorLogSwitch.h"
+#include "support/MessageBoxAnswers.h"
+#include "ui/AnalyzeProgressWnd.h"
+#include "ui/CaptchaDlg.h"
+#include "ui/DialogRunner.h"
+#include "ui/MainFrame.h"
+#include "ui/ProjectSheet.h"
+#include "ui/ProjectView.h"
+#include "ui/QuillaryApp.h"
+#include "ui/SelectionDlgs.h"
+#include "ui/model/MainFrameCommands.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Click(wxWindow* window, int id) {
+    wxWindow* button = window->FindWindow(id);
+    ASSERT_NE(button, nullptr) << "no button " << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+CAnalyzeProgressWnd* ProgressWindow() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* progress = dynamic_cast<CAnalyzeProgressWnd*>(window); progress && !progress->IsBeingDeleted())
+            return progress;
+    return nullptr;
+}
+
+// Keys reach a window under Xvfb only once the pointer is over it: there is no window manager,
+// so focus follows the pointer.
+void PressKeyIn(wxWindow* window, int key) {
+    wxUIActionSimulator sim;
+    const wxRect r = window->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    wxYield();
+    sim.Char(key);
+}
+
+// Scripts the modal dialogs as they open: each handler runs once the dialog's own loop runs.
+class DialogScript : public wxModalDialogHook {
+public:
+    DialogScript() { Register(); }
+    ~DialogScript() override { Unregister(); }
+    std::function<void(wxDialog&)> onDialog;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (onDialog)
+            dialog->CallAfter([this, dialog] { onDialog(*dialog); });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class Commands : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CQuillaryApp::SetUpProfile());
+        CQuillaryDataManager::GetInstance().ResetToDefaults();
+        m_options.port = 0;
+        m_options.addresses = {"127.0.0.1"};
+        m_options.silentKeywords = {"never answered"};
+        m_options.serviceHosts = {"127.0.0.1"};
+    }
+    void StartServerAndWindow() {
+        m_server = std::make_unique<CFixtureSearchServer>(m_options);
+        ASSERT_TRUE(m_server->Start());
+        const std::string port = std::to_string(m_server->Port());
+        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_HOST", "localhost"));
+        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_PROBE_HOST", "localhost"));
+        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_PORT", port.c_str()));
+        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SERVICE_URL", ("http://127.0.0.1:" + port + "/list").c_str()));
+        SetServiceUrl(CString());
+        // The start-up wizard of an empty data folder is cancelled; the tests open their own.
+        const DialogRunnerHook old = SetDialogRunnerHook([](wxDialog&) { return wxID_CANCEL; });
+        m_frame = theApp.CreateMainWindow();
+        RunEventLoop(300);
+        SetDialogRunnerHook(old);
+        ResetEngineRunSettings(10);
+        COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
+        options.m_nThreadLimitCount = 1;
+        options.m_nTimeoutRetryCount = 1;
+        options.m_nTimeoutLen = 5;
+        g_AnalyzeProgressDlg.m_bCancel = 0;
+    }
+    void TearDown() override {
+        if (g_pMainFrame)
+            g_pMainFrame->Close(true);
+        RunUntil([] { return g_pMainFrame == nullptr; });
+        if (m_server)
+            m_server->Stop();
+        CQuillaryDataManager::GetInstance().ResetToDefaults();
+    }
+    uint32_t AddProject(const char16_t* name, const std::vector<const char16_t*>& keywords) {
+        CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
+        CQLProject project;
+        project.SetId(data.m_arrProjects.GetSize() + 1);
+        project.m_strName = name;
+        project.m_strCountry = u"US";
+        project.m_strGoogleDomain = u"google.com";
+        project.m_strLanguage = u"en";
+        for (const char16_t* k : keywords)
+            project.m_arrKeywords.Add(k);
+        EXPECT_TRUE(project.CreateFolder());
+        m_frame->m_wndProjectView->InsertProjectItem(data.m_arrProjects.Add(project));
+        return static_cast<uint32_t>(project.GetId());
+    }
+    // Runs the analysis of id with a timer that acts after ms; returns the seconds from that
+    // action to the run's end.
+    double RunAndActAfter(uint32_t id, int ms, const std::function<void()>& act) {
+        Clock::time_point acted = Clock::now();
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            acted = Clock::now();
+            act();
+        });
+        timer.StartOnce(ms);
+        m_frame->GetCommands().StartAnalysis({id});
+        return std::chrono::duration<double>(Clock::now() - acted).count();
+    }
+
+    GuiFolders m_folders;
+    ErrorLogSwitch m_log{false};
+    CFixtureOptions m_options;
+    std::unique_ptr<CFixtureSearchServer> m_server;
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(Commands, WizardCreatesAProjectThatIsAnalysedWithTheCaptchaAnswered) {
+    m_options.captchaEvery = 1;
+    StartServerAndWindow();
+    MessageBoxAnswers answers({IDYES});
+    int captchas = 0;
+    bool progressDisabledByCaptcha = false;
+    DialogScript script;
+    script.onDialog = [&](wxDialog& dialog) {
+        if (auto* sheet = dynamic_cast<CQuillaryProjectSheet*>(&dialog)) {
+            dynamic_cast<wxTextCtrl*>(sheet->m_pageGeneral->FindWindow(IDC_PROJECT_NAME))->SetValue(L"Shoes");
+            dynamic_cast<wxTextCtrl*>(sheet->m_pageKeywords->FindWindow(IDC_KEYWORDS))->SetValue(L"red shoes\n");
+            Click(sheet, wxID_OK);
+        } else if (dynamic_cast<CCaptchaDlg*>(&dialog)) {
+            ++captchas;
+            progressDisabledByCaptcha = ProgressWindow() && !ProgressWindow()->IsEnabled();
+            dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1013))->SetValue(L" varnolt ");
+            Click(&dialog, wxID_OK);
+        } else {
+            dialog.EndModal(wxID_CANCEL);
+        }
+    };
+    m_frame->GetCommands().OnNewProject();
+
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "Shoes is created with success. \n Do you want analyze it now?");
+    const CProjectArray& projects = CQuillaryDataManager::GetInstance().m_arrProjects;
+    ASSERT_EQ(projects.GetSize(), 1);
+    EXPECT_GE(captchas, 1);
+    EXPECT_TRUE(progressDisabledByCaptcha) << "the captcha holds back the progress window's Cancel";
+    EXPECT_GE(m_server->Stats().answers, 1u);
+    // The summaries were read back when the run returned: the keyword's row is there.
+    EXPECT_EQ(projects[0].m_PrjStat.m_mapKeywords.GetCount(), 1);
+    EXPECT_GT(projects[0].m_PrjStat.m_tLastUpdate, 0);
+    EXPECT_TRUE(m_frame->IsEnabled());
+    RunEventLoop(50);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_TRUE(PathExists(m_folders.DataFolder() + "config.ml")) << "saved before the question";
+}
+
+TEST_F(Commands, CancelAndCloseRequestsEndARunOnTheSilentRouteAtOnce) {
+    StartServerAndWindow();
+    const uint32_t id = AddProject(u"Silent", {u"never answered"});
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the Cancel button", [] { Click(ProgressWindow(), 3); }},
+        {"the progress window's close box", [] { ProgressWindow()->Close(); }},
+        {"closing the main window", [this] { m_frame->Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(RunAndActAfter(id, 300, c.act), 2.0);
+        EXPECT_EQ(g_pMainFrame, m_frame) << "the main window stays";
+        EXPECT_TRUE(m_frame->IsEnabled());
+        EXPECT_FALSE(m_frame->GetCommands().IsAnalyzing());
+        RunEventLoop(50);
+        EXPECT_EQ(ProgressWindow(), nullptr);
+    }
+}
+
+TEST_F(Commands, ACancelPressedOnceTheCaptchaClosesEndsTheRun) {
+    m_options.captchaEvery = 1;
+    StartServerAndWindow();
+    const uint32_t id = AddProject(u"Held", {u"never answered", u"red shoes"});
+    bool enabledAfterCaptcha = false;
+    // Cancel as soon as the progress window takes input again.
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!ProgressWindow() || !ProgressWindow()->IsEnabled())
+            return;
+        poll.Stop();
+        enabledAfterCaptcha = true;
+        Click(ProgressWindow(), 3);
+    });
+    DialogScript script;
+    script.onDialog = [&](wxDialog& dialog) {
+        if (!dynamic_cast<CCaptchaDlg*>(&dialog))
+            return;
+        EXPECT_FALSE(ProgressWindow()->IsEnabled());
+        Click(&dialog, wxID_CANCEL);
+        poll.Start(20);
+    };
+    const Clock::time_point start = Clock::now();
+    m_frame->GetCommands().StartAnalysis({id});
+    EXPECT_TRUE(enabledAfterCaptcha);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 15.0);
+    EXPECT_TRUE(m_frame->IsEnabled());
+}
+
+TEST_F(Commands, EnterPressesRemoveAndEscapeCancelsTheProgress) {
+    StartServerAndWindow();
+    std::vector<CDupKeywordItem> items = {{u"b", 0, false}, {u"a", 0, false}};
+    AddProject(u"Other", {u"a", u"b"});
+    int result = 0;
+    {
+        CDupKeywordsDlg dialog(m_frame, items);
+        wxTimer safety;
+        safety.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_ABORT); });
+        DialogScript script;
+        script.onDialog = [&](wxDialog& shown) {
+            PressKeyIn(&shown, WXK_RETURN);
+            safety.StartOnce(3000);
+        };
+        result = dialog.ShowModal();
+    }
+    EXPECT_EQ(result, ID_DUP_REMOVE);
+    EXPECT_TRUE(items[0].m_bChecked && items[1].m_bChecked) << "every row starts checked";
+
+    const uint32_t id = AddProject(u"Silent", {u"never answered"});
+    bool escaped = false;
+    wxTimer safety;
+    safety.Bind(wxEVT_TIMER, [](wxTimerEvent&) { g_AnalyzeProgressDlg.OnCancel(); });
+    const double seconds = RunAndActAfter(id, 300, [&] {
+        PressKeyIn(ProgressWindow(), WXK_ESCAPE);
+        escaped = true;
+        safety.StartOnce(5000);
+    });
+    safety.Stop();
+    EXPECT_TRUE(escaped);
+    EXPECT_LT(seconds, 2.0) << "Escape cancelled the run, not the safety timer";
+}
+
+} // namespace

@@ -57,6 +57,17 @@ protected:
         return m_data.m_arrProjects.Add(p);
     }
 
+    // The edited project: the setting AddProject gives with country US and no region.
+    static CQLProject Mine(const std::vector<const char16_t*>& keywords) {
+        CQLProject mine;
+        mine.m_strGoogleDomain = u"google.com";
+        mine.m_strLanguage = u"en";
+        mine.m_strCountry = u"US";
+        for (const char16_t* k : keywords)
+            mine.m_arrKeywords.Add(k);
+        return mine;
+    }
+
     CQuillaryDataManager& m_data = CQuillaryDataManager::GetInstance();
 };
 
@@ -218,13 +229,7 @@ TEST_F(ProjectSheetModelTest, DuplicatesNeedTheSameFiveFieldsAndSkipTheEditedPro
     AddProject(u"run together", u"US", u"", {u"NYhats"});
 
     CProjectSheetModel sheet(m_data);
-    CQLProject mine;
-    mine.m_strGoogleDomain = u"google.com";
-    mine.m_strLanguage = u"en";
-    mine.m_strCountry = u"US";
-    for (const char16_t* k : {u"boots", u"hats", u"shoes", u"Shoes"})
-        mine.m_arrKeywords.Add(k);
-    sheet.ProjectToPages(mine);
+    sheet.ProjectToPages(Mine({u"boots", u"hats", u"shoes", u"Shoes"}));
 
     auto items = sheet.FindDuplicateKeywords();
     ASSERT_EQ(items.size(), 2u);
@@ -245,12 +250,7 @@ TEST_F(ProjectSheetModelTest, DuplicatesNeedTheSameFiveFieldsAndSkipTheEditedPro
 
 TEST_F(ProjectSheetModelTest, ValidationActsOnTheDuplicateDialogsButton) {
     AddProject(u"other", u"US", u"", {u"a", u"b"});
-    CQLProject mine;
-    mine.m_strGoogleDomain = u"google.com";
-    mine.m_strLanguage = u"en";
-    mine.m_strCountry = u"US";
-    for (const char16_t* k : {u"a", u"b", u"c"})
-        mine.m_arrKeywords.Add(k);
+    const CQLProject mine = Mine({u"a", u"b", u"c"});
 
     struct Case {
         const char* name;
@@ -286,14 +286,8 @@ TEST_F(ProjectSheetModelTest, ValidationActsOnTheDuplicateDialogsButton) {
 
 TEST_F(ProjectSheetModelTest, RemovingEveryKeywordKeepsTheSheetOpenWithAnEmptyList) {
     AddProject(u"other", u"US", u"", {u"a", u"b"});
-    CQLProject mine;
-    mine.m_strGoogleDomain = u"google.com";
-    mine.m_strLanguage = u"en";
-    mine.m_strCountry = u"US";
-    mine.m_arrKeywords.Add(u"a");
-    mine.m_arrKeywords.Add(u"b");
     CProjectSheetModel sheet(m_data);
-    sheet.ProjectToPages(mine);
+    sheet.ProjectToPages(Mine({u"a", u"b"}));
     FakePages pages;
     FakeDupPrompt prompt(ID_DUP_REMOVE);
     EXPECT_FALSE(sheet.ValidateProject(pages, prompt));

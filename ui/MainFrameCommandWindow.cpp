@@ -107,8 +107,8 @@ void CMainFrameCommandWindow::SaveConfig() { m_frame.SaveConfigNow(); }
 bool CMainFrameCommandWindow::IsOnline() { return ::IsOnline(); }
 
 void CMainFrameCommandWindow::DispatchEvents() {
-    bool once = false;
-    RunNestedLoopUntil([&once] { return std::exchange(once, true); }, nullptr);
+    // One tick's worth of events, queued calls and idle work.
+    RunNestedLoopUntil([] { return true; }, nullptr);
 }
 
 void CMainFrameCommandWindow::WaitForWorkers(CADThreadManager& engine) {

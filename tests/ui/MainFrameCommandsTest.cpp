@@ -13,6 +13,7 @@
 #include "lib/src/Tovan/IDObj.h"
 #include "lib/src/Tovan/WebWorld.h"
 #include "platform/Clock.h"
+#include "platform/LogSink.h"
 #include "platform/Utf.h"
 #include "support/DataFolder.h"
 #include "support/EngineRunSettings.h"
@@ -383,7 +384,13 @@ TEST_F(MainFrameCommandsTest, DeleteAsksFirstRemovesHistoryThenSelectsTheNextPro
     MessageBoxAnswers answers({IDYES, IDYES, IDYES});
     const CString folder = Project(1).m_strDbPath;
     m_tree.selected = 2;
-    m_commands.OnDeleteProject();
+    {
+        // Never analysed, the project has no statistics files to delete: logged, and on it goes.
+        ErrorLogSwitch errors(true);
+        CLogCapture log;
+        m_commands.OnDeleteProject();
+        EXPECT_NE(log.Text().find("Failed in deleting every file of a project"), std::string::npos);
+    }
     EXPECT_EQ(answers.texts.size(), 1u);
     EXPECT_EQ(m_window.log, (std::vector<std::string>{"history 2 (still listed)", "save"}));
     EXPECT_FALSE(std::filesystem::exists(NativePath(folder)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -226,6 +227,40 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     EXPECT_FALSE(Written(b));
     EXPECT_GT(Project(b).m_nKeywordsLeft, 0);
     EXPECT_FALSE(Written(2));
+}
+
+TEST_F(AnalysisRunTest, CancelWhileWorkersWaitForPagesEndsTheRunWithinAboutASecond) {
+    ErrorLogSwitch quiet(false);
+    CFixtureOptions options;
+    options.port = 0;
+    options.addresses = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+    options.silentKeywords = {"a", "b", "c", "d"};
+    CFixtureSearchServer server(options);
+    ASSERT_TRUE(server.Start());
+    const std::string port = std::to_string(server.Port());
+    ScopedEnv searchPort("VARNOLT_SEARCH_PORT", port.c_str());
+    ScopedEnv service("VARNOLT_SERVICE_URL", nullptr);
+    SetServiceUrl(CString());
+    FakeAddressResolver searchHost(true, {"127.0.0.1", "127.0.0.2", "127.0.0.3"});
+    g_pDataManager->m_Options.m_nTimeoutLen = 60;
+    const int p = AddProject(31, u"held", {"a", "b", "c", "d"});
+
+    std::chrono::steady_clock::time_point pressed;
+    ASSERT_TRUE(RunAnalysis(m_engine, {31}, &m_mainWindow, [&] {
+        // Cancel once every worker waits for its page.
+        if (!g_AnalyzeProgressDlg.m_bCancel && server.Stats().searches == 3) {
+            g_AnalyzeProgressDlg.OnCancel();
+            pressed = std::chrono::steady_clock::now();
+        }
+        Dispatch();
+    }));
+    const auto waited = std::chrono::steady_clock::now() - pressed;
+    server.Stop();
+    EXPECT_TRUE(g_AnalyzeProgressDlg.m_bCancel);
+    EXPECT_LT(waited, std::chrono::seconds(5)) << "no worker waited out its time-out";
+    EXPECT_EQ(server.Stats().searches, 3u) << "no further try after Cancel";
+    EXPECT_FALSE(Written(p));
+    EXPECT_FALSE(g_AnalyzeProgressDlg.IsWindowOpen());
 }
 
 TEST_F(AnalysisRunTest, FailedServerListEndsTheRunBeforeAnyWorkerStarts) {

@@ -72,6 +72,7 @@ constexpr StringEntry kStrings[] = {
     {305, u"Explorer"},
     {900, u"The data folder %s cannot be used (%s).\nVarnolt starts with its default settings and saves nothing until the folder can be used."},
     {57344, u"Varnolt"},
+    {61712, u"Enter an integer."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -11,10 +11,10 @@ IPrintBackend* g_pPrintBackend = nullptr;
 
 // Shows a dialog the way the application does: from the application's current printer, which
 // the dialog's choice then replaces, so the next job starts on the printer chosen last.
-int RunAppPrintDialog(GPrintDialog& dialog) {
+int RunAppPrintDialog(GPrintDialog& dialog, const std::function<void()>& print) {
     GPrintSettings& app = GetAppPrintSettings();
     dialog.m_pd.strPrinter = app.strPrinter;
-    const int result = dialog.DoModal();
+    const int result = dialog.DoModal(print);
     if (result == IDOK)
         app = dialog.m_pd;
     return result;
@@ -38,15 +38,15 @@ GPrintSettings& GetAppPrintSettings() {
     return settings;
 }
 
-int GPrintDialog::DoModal() {
+int GPrintDialog::DoModal(const std::function<void()>& print) {
     IPrintBackend* backend = GetPrintBackend();
-    return backend ? backend->RunPrintDialog(m_pd, false) : IDCANCEL;
+    return backend ? backend->RunPrintDialog(m_pd, false, print) : IDCANCEL;
 }
 
-int GBogusPrintDialog::DoModal() {
+int GBogusPrintDialog::DoModal(const std::function<void()>& print) {
     IPrintBackend* backend = GetPrintBackend();
     if (backend)
-        backend->RunPrintDialog(m_pd, true);
+        backend->RunPrintDialog(m_pd, true, print);
     return IDOK;
 }
 
@@ -60,12 +60,25 @@ int GPrintJob::Print() {
     m_pDialog = GetPrintDialog();
     if (m_pDialog && m_pDialog != &m_pInfo->m_dlg)
         m_pOwnDialog.reset(m_pDialog);
-    if (m_pDialog) {
-        if (!PreparePrintDialog(m_pDialog))
-            return PRINT_ERROR;
-        if (DoPrintDialog(m_pDialog) != IDOK)
-            return PRINT_CANCELLED;
-    }
+    if (!m_pDialog)
+        return PrintDocument();
+    if (!PreparePrintDialog(m_pDialog))
+        return PRINT_ERROR;
+    int result = PRINT_DONE;
+    bool printed = false;
+    const int answer = DoPrintDialog(m_pDialog, [&] {
+        printed = true;
+        result = PrintDocument();
+    });
+    if (answer == IDABORT)
+        return PRINT_ERROR;
+    if (answer != IDOK)
+        return PRINT_CANCELLED;
+    // A backend whose printer outlives its dialog returns first and is printed on now.
+    return printed ? result : PrintDocument();
+}
+
+int GPrintJob::PrintDocument() {
     if (!GetOutputFileName())
         return PRINT_NO_FILE;
     if (!CreatePrinterDC() || !m_pPD || m_pPD->strPrinter.IsEmpty())
@@ -104,10 +117,10 @@ bool GPrintJob::PreparePrintDialog(GPrintDialog* dialog) {
     return GetPrintBackend() != nullptr;
 }
 
-int GPrintJob::DoPrintDialog(GPrintDialog* dialog) {
+int GPrintJob::DoPrintDialog(GPrintDialog* dialog, const std::function<void()>& print) {
     if (dialog == &m_pInfo->m_dlg)
-        return RunAppPrintDialog(*dialog);
-    return dialog->DoModal();
+        return RunAppPrintDialog(*dialog, print);
+    return dialog->DoModal(print);
 }
 
 bool GPrintJob::GetOutputFileName() {
@@ -179,7 +192,7 @@ void GPrintJob::UseDefaultPrinter() {
     m_pPD = m_pOwnPD.get();
     m_nFlags |= PJF_OWN_SETTINGS;
     GBogusPrintDialog dialog;
-    RunAppPrintDialog(dialog);
+    RunAppPrintDialog(dialog, {});
     *m_pPD = dialog.m_pd;
 }
 

@@ -4,6 +4,7 @@
 // body with print units (report/PrintUnit.h). UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/String.h"
@@ -25,9 +26,12 @@ struct GPrintSettings {
 class IPrintBackend {
 public:
     virtual ~IPrintBackend() = default;
-    // The print dialog over settings; IDOK or IDCANCEL. quiet: take the settings' printer (the
-    // default one when none is named) without showing anything.
-    virtual int RunPrintDialog(GPrintSettings& settings, bool quiet) = 0;
+    // The print dialog over settings. After OK it calls print (when given) while the chosen
+    // printer can be drawn on, since a desktop's printer exists only inside its print run;
+    // CreatePrinterDevice is asked from inside print. Returns IDOK, IDCANCEL, or IDABORT when
+    // the printer failed with what print drew. quiet: take the settings' printer (the default
+    // one when none is named) without showing anything.
+    virtual int RunPrintDialog(GPrintSettings& settings, bool quiet, const std::function<void()>& print) = 0;
     // The file to print into after the dialog's print-to-file choice; false when none was given.
     virtual bool ChooseOutputFile(CString& path) = 0;
     // The drawing device of the chosen printer, owned by the backend until the job ends; null
@@ -45,14 +49,15 @@ GPrintSettings& GetAppPrintSettings();
 class GPrintDialog {
 public:
     virtual ~GPrintDialog() = default;
-    virtual int DoModal();
+    // print: what runs on the chosen printer after OK (see IPrintBackend::RunPrintDialog).
+    virtual int DoModal(const std::function<void()>& print = {});
     GPrintSettings m_pd;
 };
 
 // Takes the current printer without showing a dialog.
 class GBogusPrintDialog : public GPrintDialog {
 public:
-    int DoModal() override;
+    int DoModal(const std::function<void()>& print = {}) override;
 };
 
 // The print information of a job: its own dialog (all pages, pages 1 to 65,535), the page
@@ -93,7 +98,7 @@ public:
 
     virtual GPrintDialog* GetPrintDialog();
     virtual bool PreparePrintDialog(GPrintDialog* dialog);
-    virtual int DoPrintDialog(GPrintDialog* dialog);
+    virtual int DoPrintDialog(GPrintDialog* dialog, const std::function<void()>& print);
     virtual bool GetOutputFileName();
     virtual bool CreatePrinterDC();
     virtual void OnBeginPrinting() {}
@@ -111,6 +116,8 @@ public:
     IPrintDevice& GetDC();
     // A page could not be started or ended: the job stops and reports an error.
     void OnDeviceFailed();
+    // The steps after the dialog: output file, printer, page rectangle, document and body.
+    int PrintDocument();
 
     GPrintInfo* m_pInfo = nullptr;
     GPrintSettings* m_pPD = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
     FakePrintBackend(const FakePrintBackend&) = delete;
     FakePrintBackend& operator=(const FakePrintBackend&) = delete;
 
-    int RunPrintDialog(GPrintSettings& settings, bool quiet) override {
+    // Like the desktop's print run, OK prints from inside the dialog's call unless deferred.
+    int RunPrintDialog(GPrintSettings& settings, bool quiet, const std::function<void()>& print) override {
         ++dialogs;
         printerShown = settings.strPrinter;
         if (settings.strPrinter.IsEmpty())
@@ -35,21 +37,35 @@ public:
             return IDOK;
         if (answer == IDOK) {
             settings.nCopies = copies;
+            settings.bPrintToFile = !outputFile.IsEmpty() || noOutputFile;
             settings.bPageRange = fromPage > 0;
             if (fromPage > 0) {
                 settings.nFromPage = fromPage;
                 settings.nToPage = toPage;
             }
+            if (print && !deferred)
+                print();
+            if (printerFails)
+                return IDABORT;
         }
         return answer;
     }
-    bool ChooseOutputFile(CString& path) override { return false; }
+    bool ChooseOutputFile(CString& path) override {
+        if (outputFile.IsEmpty())
+            return false;
+        path = outputFile;
+        return true;
+    }
     IPrintDevice* CreatePrinterDevice(const GPrintSettings& settings) override { return &device; }
 
     CRecordingPrintDevice device;
     int answer = IDOK;
     CString printer = u"Office";
     int copies = 1;
+    bool deferred = false;     // OK returns before printing
+    CString outputFile;        // print to this file
+    bool noOutputFile = false; // print to a file, but the file dialog is cancelled
+    bool printerFails = false; // the printer fails with what was drawn
     int fromPage = 0; // 0: all pages
     int toPage = 0;
     int dialogs = 0;

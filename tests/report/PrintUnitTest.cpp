@@ -289,10 +289,15 @@ TEST(PrintJobTest, CopiesGoBackToOneAndThePrinterIsKept) {
     EXPECT_EQ(GetAppPrintSettings().nCopies, 1);
     EXPECT_EQ(GetAppPrintSettings().strPrinter, u"Office");
 
+    // A backend that returns from its dialog before printing gets the same job.
     backend.printer = u"Other";
+    backend.deferred = true;
     BodyJob next;
+    next.body = [&](BodyJob& j) { copiesWhilePrinting = j.m_pPD->nCopies; };
     ASSERT_EQ(next.Print(), PRINT_DONE);
     EXPECT_EQ(backend.printerShown, u"Office");
+    EXPECT_EQ(copiesWhilePrinting, 3);
+    EXPECT_EQ(GetAppPrintSettings().nCopies, 1);
 }
 
 TEST(PrintJobTest, DeviceFailuresAreErrors) {
@@ -327,6 +332,31 @@ TEST(PrintJobTest, DeviceFailuresAreErrors) {
         EXPECT_EQ(backend.device.m_nEndDocs, 0);
         EXPECT_LE(backend.device.m_pages.size(), 1u);
     }
+}
+
+TEST(PrintJobTest, PrintToFileTakesTheChosenFile) {
+    {
+        FakePrintBackend backend;
+        backend.outputFile = u"/tmp/list.prn";
+        BodyJob job;
+        EXPECT_EQ(job.Print(), PRINT_DONE);
+        EXPECT_EQ(backend.device.m_strOutputFile, u"/tmp/list.prn");
+    }
+    {
+        FakePrintBackend backend;
+        backend.noOutputFile = true;
+        BodyJob job;
+        EXPECT_EQ(job.Print(), PRINT_NO_FILE);
+        EXPECT_EQ(backend.device.m_nStartDocs, 0);
+    }
+}
+
+TEST(PrintJobTest, PrinterFailingAfterTheBodyIsAnError) {
+    FakePrintBackend backend;
+    backend.printerFails = true;
+    BodyJob job;
+    EXPECT_EQ(job.Print(), PRINT_ERROR);
+    EXPECT_EQ(backend.device.m_nEndDocs, 1);
 }
 
 TEST(PrintJobTest, WithoutABackendNothingCanBePrinted) {

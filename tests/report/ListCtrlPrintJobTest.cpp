@@ -227,6 +227,21 @@ TEST(ListCtrlPrintJobTest, RowWithoutTextStillTakesItsLine) {
     EXPECT_EQ(FindText(backend.device.m_pages.at(0), u"three")->box.top, kFirstRowY + 2 * kRow);
 }
 
+TEST(ListCtrlPrintJobTest, LongCellIsReadUpToItsLimitWithoutSplittingACharacter) {
+    FakePrintBackend backend;
+    FakeListSource list;
+    list.widths = {100};
+    list.headings = {u"A"};
+    const std::u16string pair = u"\U0001F600";
+    list.rows = {{CString(std::u16string(4094, u'a') + pair + u"tail")}, {CString(std::u16string(5000, u'b'))}};
+    ASSERT_EQ(Print(list), PRINT_DONE);
+    std::vector<int> lengths;
+    for (const PrintOp& op : backend.device.m_pages.at(0).ops)
+        if (op.font.face == u"Arial" && op.font.weight == 400)
+            lengths.push_back(op.text.GetLength());
+    EXPECT_EQ(lengths, (std::vector<int>{4094, 4095}));
+}
+
 TEST(ListCtrlPrintJobTest, CancelPrintsNothingAndListWithoutColumnsPrintsNoPage) {
     {
         FakePrintBackend backend;

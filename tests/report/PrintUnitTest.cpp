@@ -337,10 +337,10 @@ TEST(PrintJobTest, DeviceFailuresAreErrors) {
 TEST(PrintJobTest, PrintToFileTakesTheChosenFile) {
     {
         FakePrintBackend backend;
-        backend.outputFile = u"/tmp/list.prn";
+        backend.outputFile = u"list.prn";
         BodyJob job;
         EXPECT_EQ(job.Print(), PRINT_DONE);
-        EXPECT_EQ(backend.device.m_strOutputFile, u"/tmp/list.prn");
+        EXPECT_EQ(backend.device.m_strOutputFile, u"list.prn");
     }
     {
         FakePrintBackend backend;

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/DetailReadScope.h"
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/TFile.h"
 #include "lib/src/Tovan/TextUtil.h"
 #include "lib/src/Tovan/Utf8.h"
+#include "platform/Utf.h"
 #include "report/ListSource.h"
 #include "report/ReportEntries.h"
 #include "report/ReportGenerator.h"
@@ -18,22 +20,34 @@ namespace {
 
 constexpr const char* kSectionEnd = "\n\n\n";
 
-// The quoted field of text in UTF-8, as QuoteCsvField forms it; quote and zero are single
-// bytes in UTF-8, so they are handled after the conversion.
+// The quoted field of text in UTF-8, as QuoteCsvField forms it, converted straight into out:
+// quote and zero are ASCII, so runs of ASCII are copied with them handled and the rest is
+// converted as it stands.
 void AppendField(std::string& out, const CString& text) {
-    const std::string utf8 = ToUtf8String(text);
+    const std::u16string& s = text.str();
     out += '"';
-    size_t start = 0;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '"' || c == '\0') {
-            out.append(utf8, start, i - start);
-            if (c == '"')
-                out += "\"\"";
-            start = i + 1;
+    for (size_t i = 0; i < s.size();) {
+        size_t end = i;
+        while (end < s.size() && s[end] < 0x80)
+            ++end;
+        if (end > i) {
+            const size_t at = out.size();
+            out.resize(at + 2 * (end - i));
+            char* dest = out.data() + at;
+            for (; i < end; ++i) {
+                const char c = static_cast<char>(s[i]);
+                if (c == '"')
+                    *dest++ = '"';
+                if (c != '\0')
+                    *dest++ = c;
+            }
+            out.resize(static_cast<size_t>(dest - out.data()));
         }
+        while (end < s.size() && s[end] >= 0x80)
+            ++end;
+        AppendUtf16AsUtf8(out, std::u16string_view(s).substr(i, end - i));
+        i = end;
     }
-    out.append(utf8, start, std::string::npos);
     out += '"';
 }
 
@@ -300,6 +314,8 @@ bool ExportProjectsCsv(const CString& path, int rowLimit) {
         return false;
     }
     bool ok = file.WriteString("\xEF\xBB\xBF");
+    // Every record is read through one open ostat.dat per project.
+    CDetailReadScope detailReads;
     CProjectsCsvWriter writer(file, rowLimit);
     const CProjectArray& projects = g_pDataManager->m_arrProjects;
     for (int i = 0; ok && i < projects.GetSize(); ++i)

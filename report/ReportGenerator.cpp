@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/DetailReadScope.h"
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/FileCopy.h"
 #include "lib/src/Tovan/FolderUtil.h"
@@ -151,6 +152,8 @@ void ShowExportMessage(const CString& text) { ShowMessageBox(text, LoadResString
 
 bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLimit, const CString& templateName,
                                           const CString& indexPageName, const CString& pageExtension) {
+    // Every record of every page is read through one open ostat.dat per project.
+    CDetailReadScope detailReads;
     m_strOutputFolder = outputFolder;
     m_strIndexPageName = indexPageName;
     m_strPageExtension = pageExtension;

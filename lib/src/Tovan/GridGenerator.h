@@ -77,4 +77,6 @@ public:
 
 private:
     void SetInt64Cell(int row, int column, int64_t value);
+    // SetCell with the text handed over rather than copied.
+    void SetCellText(int row, int column, std::string&& text);
 };

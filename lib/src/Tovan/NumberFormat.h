@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/String.h"
 
@@ -29,6 +30,8 @@ CString ApplyNumberFormat(const CString& number, int decimals);
 
 // 1234567 -> "1,234,567".
 CString FormatInt64(int64_t value);
+// The same text in UTF-8, appended to out.
+void AppendInt64Utf8(std::string& out, int64_t value);
 // The six-decimal "%f" text rounded to two decimals: 2.675 -> "2.68", 1234.5678 -> "1,234.57".
 CString FormatDouble(double value);
 

@@ -31,17 +31,27 @@ void AppendField(std::string& out, const CString& text) {
         while (end < s.size() && s[end] < 0x80)
             ++end;
         if (end > i) {
+            // Most runs hold neither: those are narrowed in one branch-free pass.
+            bool plain = true;
+            for (size_t k = i; k < end; ++k)
+                plain &= s[k] != u'"' && s[k] != u'\0';
             const size_t at = out.size();
-            out.resize(at + 2 * (end - i));
+            out.resize(at + (plain ? 1 : 2) * (end - i));
             char* dest = out.data() + at;
-            for (; i < end; ++i) {
-                const char c = static_cast<char>(s[i]);
-                if (c == '"')
-                    *dest++ = '"';
-                if (c != '\0')
-                    *dest++ = c;
+            if (plain) {
+                for (size_t k = i; k < end; ++k)
+                    dest[k - i] = static_cast<char>(s[k]);
+                i = end;
+            } else {
+                for (; i < end; ++i) {
+                    const char c = static_cast<char>(s[i]);
+                    if (c == '"')
+                        *dest++ = '"';
+                    if (c != '\0')
+                        *dest++ = c;
+                }
+                out.resize(static_cast<size_t>(dest - out.data()));
             }
-            out.resize(static_cast<size_t>(dest - out.data()));
         }
         while (end < s.size() && s[end] >= 0x80)
             ++end;
@@ -98,9 +108,10 @@ public:
         return Text(ad.m_strTitle).Text(ad.m_strDisplayUrl).Text(description).Int(ad.m_nPage).Int(ad.m_nOrder).Flag(
             ad.m_bTopSpot);
     }
-    // The keyword's total result count and ad count, when the summaries hold it.
-    CCsvLine& KeywordNumbers(CPrjStatData& stat, const CString& keyword) {
-        if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, keyword))
+    // The total result count and ad count of the entry's keyword, when the summaries hold it.
+    template <class ENTRY>
+    CCsvLine& KeywordNumbers(CPrjStatData& stat, const ENTRY& entry) {
+        if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, entry))
             Int(kw->m_nTotalResults).Int(kw->m_nAdCount);
         return *this;
     }
@@ -260,7 +271,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
         for (int r = 0; r < n; ++r) {
             const auto* entry = ads[static_cast<size_t>(r)];
             const CAdwordItem& ad = entry->value;
-            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, entry->key).End();
+            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, *entry).End();
         }
         m_out += kSectionEnd;
     }
@@ -275,7 +286,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
             const auto* entry = results[static_cast<size_t>(r)];
             const CSearchResultItem& result = entry->value;
             CCsvLine(m_out).Text(entry->key).Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition)
-                .KeywordNumbers(stat, entry->key)
+                .KeywordNumbers(stat, *entry)
                 .End();
         }
         m_out += kSectionEnd;

@@ -571,7 +571,7 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
                 m_pGrid->SetCell(r, 5, ad.m_nPage);
                 m_pGrid->SetCell(r, 6, ad.m_nOrder);
                 m_pGrid->SetCell(r, 7, ad.m_bTopSpot ? "Y" : "N");
-                if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, entry->key)) {
+                if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
                     m_pGrid->SetCell(r, 8, kw->m_nTotalResults);
                     m_pGrid->SetCell(r, 9, kw->m_nAdCount);
                 }
@@ -598,7 +598,7 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
                 m_pGrid->SetCell(r, 2, EscapePageText(result.m_strTitle));
                 m_pGrid->SetLinkCell(r, 3, result.m_strUrl, LinkTarget(result.m_strUrl));
                 m_pGrid->SetCell(r, 4, result.m_nPosition);
-                if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, entry->key)) {
+                if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
                     m_pGrid->SetCell(r, 5, kw->m_nTotalResults);
                     m_pGrid->SetCell(r, 6, kw->m_nAdCount);
                 }

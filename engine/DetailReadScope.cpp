@@ -2,7 +2,8 @@
 
 namespace {
 
-CDetailReadScope* g_pActiveScope = nullptr;
+// Per thread: a scope serves the loads of the thread that opened it and of no other.
+thread_local CDetailReadScope* g_pActiveScope = nullptr;
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // A run of detail loads through one open ostat.dat. While a scope lives, the data manager's
 // detail loads read through a file kept open instead of opening it for every record, as an
 // export reads thousands of records in a row; a load from another project's file reopens it.
-// Every read is bounded and checked as a single one is. UI thread only, as the loads.
+// Every read is bounded and checked as a single one is. A scope serves only the thread it
+// lives on.
 #pragma once
 
 #include <cstdint>

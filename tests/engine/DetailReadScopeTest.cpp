@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -109,6 +110,14 @@ TEST_F(DetailReadScopeTest, TheFileStaysOpenOnlyWhileTheScopeLives) {
             EXPECT_FALSE(ReadKeywordDetailRecord(Path(0), offset, data));
         }
         EXPECT_TRUE(ReadKeywordDetailRecord(Path(0), offset, data));
+        // Another thread's loads open the file for themselves.
+        bool readElsewhere = true;
+        std::thread other([&] {
+            CKeywordResultData own;
+            readElsewhere = ReadKeywordDetailRecord(Path(0), offset, own);
+        });
+        other.join();
+        EXPECT_FALSE(readElsewhere);
     }
     EXPECT_FALSE(ReadKeywordDetailRecord(Path(0), offset, data));
 }

@@ -95,9 +95,13 @@ void CGridGenerator::SetLinkCell(int row, int column, const CString& text, const
     std::string cell;
     cell.reserve(40 + static_cast<size_t>(target.GetLength() + text.GetLength()) * 5 / 4);
     cell += external ? "<a target=_blank href=\"" : "<a href=\"";
-    AppendUtf16AsUtf8(cell, SanitizeHref(target).str());
+    m_strScratch.clear();
+    AppendSanitizedHref(m_strScratch, target.str());
+    AppendUtf16AsUtf8(cell, m_strScratch);
     cell += "\">";
-    AppendUtf16AsUtf8(cell, MakeBreakableText(text).str());
+    m_strScratch.clear();
+    AppendBreakableText(m_strScratch, text.str());
+    AppendUtf16AsUtf8(cell, m_strScratch);
     cell += "</a>";
     SetCellText(row, column, std::move(cell));
 }

@@ -295,10 +295,10 @@ CString GetWeekdayAbbrev(int day) {
     return CString(kWeekdays[day]);
 }
 
-CString SanitizeHref(const CString& href) {
-    const std::u16string_view text = std::u16string_view(href.str()).substr(0, kMaxHtmlText);
-    std::u16string out;
-    out.reserve(text.size());
+void AppendSanitizedHref(std::u16string& out, std::u16string_view href) {
+    const std::u16string_view text = href.substr(0, kMaxHtmlText);
+    const size_t start = out.size();
+    out.reserve(start + text.size());
     for (char16_t c : text) {
         if (c == u'<' || c == u'>')
             out += u' ';
@@ -311,15 +311,21 @@ CString SanitizeHref(const CString& href) {
     }
     // The scheme is judged on the text as it is written: "<javascript:" becomes
     // " javascript:", which a browser runs once it has dropped the leading blank.
-    if (IsScriptOrDataTarget(out))
-        return CString(u"#");
+    if (IsScriptOrDataTarget(std::u16string_view(out).substr(start))) {
+        out.resize(start);
+        out += u'#';
+    }
+}
+
+CString SanitizeHref(const CString& href) {
+    std::u16string out;
+    AppendSanitizedHref(out, href.str());
     return CString(std::move(out));
 }
 
-CString MakeBreakableText(const CString& text) {
-    const std::u16string_view in = std::u16string_view(text.str()).substr(0, kMaxHtmlText);
-    std::u16string out;
-    out.reserve(in.size() + in.size() / 8);
+void AppendBreakableText(std::u16string& out, std::u16string_view text) {
+    const std::u16string_view in = text.substr(0, kMaxHtmlText);
+    out.reserve(out.size() + in.size() + in.size() / 8);
     auto append = [&](char16_t c) {
         if (c == u'<')
             out += u"&lt;";
@@ -347,5 +353,10 @@ CString MakeBreakableText(const CString& text) {
             counter = 0;
         }
     }
+}
+
+CString MakeBreakableText(const CString& text) {
+    std::u16string out;
+    AppendBreakableText(out, text.str());
     return CString(std::move(out));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/String.h"
 
@@ -47,7 +48,11 @@ CString GetWeekdayAbbrev(int day);
 // A link target made harmless for an href attribute: the first 4,096 characters, '<' and '>' as
 // blanks, '"' as %22, '\'' as %27, and "#" in place of a javascript:, vbscript: or data: target.
 CString SanitizeHref(const CString& href);
+// The same appended to out.
+void AppendSanitizedHref(std::u16string& out, std::u16string_view href);
 
 // A link text that a browser can wrap: the first 4,096 characters, '<' and '>' as entities, and a
 // blank after each of " & ' / = ? and after every 41 characters without one, from the 21st on.
 CString MakeBreakableText(const CString& text);
+// The same appended to out.
+void AppendBreakableText(std::u16string& out, std::u16string_view text);

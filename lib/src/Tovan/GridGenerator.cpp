@@ -128,17 +128,33 @@ bool CGridGenerator::WriteHeaderRow(CTFile& file) const {
 }
 
 bool CGridGenerator::WriteRows(CTFile& file) const {
+    // The opening of every cell of a column and of both row kinds, formed once per table.
+    auto cellOpening = [](const CGridCol* col) {
+        std::string text = col && col->m_bCellNoWrap ? "<td nowrap><p align=\"" : "<td><p align=\"";
+        AppendText(text, col ? std::string_view(col->m_strAlign) : std::string_view("right"));
+        text += "\">&nbsp;";
+        return text;
+    };
+    std::vector<std::string> openings;
+    openings.reserve(m_arrCols.size());
+    for (const CGridCol& col : m_arrCols)
+        openings.push_back(cellOpening(&col));
+    const std::string beyond = cellOpening(nullptr);
+    auto rowOpening = [](const std::string& cls) {
+        std::string text = "<tr class=\"";
+        AppendText(text, cls);
+        text += "\">\n";
+        return text;
+    };
+    const std::string evenRow = rowOpening(m_strEvenClass);
+    const std::string oddRow = rowOpening(m_strOddClass);
+
     std::string out;
     for (size_t i = 0; i < m_arrRows.size(); ++i) {
         const CGridRow& row = m_arrRows[i];
-        out += "<tr class=\"";
-        AppendText(out, i % 2 == 0 ? m_strEvenClass : m_strOddClass);
-        out += "\">\n";
+        out += i % 2 == 0 ? evenRow : oddRow;
         for (size_t j = 0; j < row.size(); ++j) {
-            const CGridCol* col = j < m_arrCols.size() ? &m_arrCols[j] : nullptr;
-            out += col && col->m_bCellNoWrap ? "<td nowrap><p align=\"" : "<td><p align=\"";
-            AppendText(out, col ? std::string_view(col->m_strAlign) : std::string_view("right"));
-            out += "\">&nbsp;";
+            out += j < openings.size() ? openings[j] : beyond;
             AppendText(out, row[j]);
             out += "&nbsp;</p></td>\n";
         }

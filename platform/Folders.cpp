@@ -51,9 +51,15 @@ std::string GetExecutableFolder() {
 std::string GetProgramDataFolder() {
     if (const char* dir = NonEmptyEnv("VARNOLT_PROGRAM_DIR"))
         return WithSlash(dir);
-    std::string exe = GetExecutableFolder();
-    if (!exe.empty() && IsFolder(exe + "data"))
-        return exe + "data/";
+    return FindProgramDataFolder(GetExecutableFolder());
+}
+
+std::string FindProgramDataFolder(const std::string& exeFolder) {
+    if (!exeFolder.empty() && IsFolder(exeFolder + "data"))
+        return exeFolder + "data/";
+    // An installation under any prefix: <prefix>/bin/varnolt beside <prefix>/share/varnolt/.
+    if (!exeFolder.empty() && IsFolder(exeFolder + "../share/varnolt"))
+        return exeFolder + "../share/varnolt/";
     return WithSlash(VARNOLT_INSTALL_DATADIR);
 }
 

@@ -4,7 +4,9 @@
 //   1. $VARNOLT_PROGRAM_DIR when set and not empty (tests, running from anywhere);
 //   2. <folder of the executable>/data/ when that is a folder (the build tree: CMake links the
 //      repository's data/ beside the build outputs);
-//   3. <install prefix>/share/varnolt/ (installed).
+//   3. <folder of the executable>/../share/varnolt/ when that is a folder (installed under any
+//      prefix, whatever the build was configured with);
+//   4. <configured install prefix>/share/varnolt/.
 // Data folder: $XDG_DATA_HOME/Varnolt/ (an absolute XDG_DATA_HOME only, as XDG asks), else
 // ~/.local/share/Varnolt/; created with its parents at mode 0700 because it holds the
 // configuration and the projects' statistics.
@@ -15,6 +17,8 @@
 // Every folder path returned here ends in '/'.
 std::string GetExecutableFolder();
 std::string GetProgramDataFolder();
+// Steps 2 to 4 above for an executable in exeFolder (ending in '/').
+std::string FindProgramDataFolder(const std::string& exeFolder);
 
 // The base folder (XDG_DATA_HOME or ~/.local/share) without "Varnolt"; empty when neither the
 // environment nor the password database names a home folder.

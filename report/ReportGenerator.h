@@ -15,6 +15,7 @@
 #include "report/ListColumns.h"
 
 class CGridGenerator;
+class IListSource;
 class CQLProject;
 class CReportOption;
 class CReportTemplate;
@@ -32,6 +33,9 @@ public:
     bool GenerateHtmlReport(const CString& outputFolder, int rowLimit, const CString& templateName,
                             const CString& indexPageName, const CString& pageExtension);
     CString GetIndexPath() const { return m_strIndexPath; }
+    // Writes one list as the user sees it as one page of the template (report/ListHtmlExport.cpp).
+    bool ExportListHtml(const IListSource& list, const CString& templateName, const CString& outputFolder,
+                        const CString& indexPageName, const CString& pageExtension);
 
     // Fills the %name% placeholders of a template piece from the generator's state; always true.
     static bool ExpandTemplate(const CReportOption& option, const std::string& piece, CReportGenerator& generator,

@@ -315,9 +315,10 @@ void CMainFrame::RestoreLayout() {
     wxString perspective;
     if (config->Read("MainFrame/Perspective", &perspective) && !perspective.empty())
         m_mgr.LoadPerspective(perspective, false);
-    // A perspective brings back the saved captions and visibility too.
-    m_mgr.GetPane(kLowerPane).Hide().Caption(wxString());
-    m_mgr.GetPane(kProjectsPane).Caption(ResText(298)).Show();
+    // A perspective brings back the saved captions and visibility too, and leaves the panes
+    // without their icons.
+    m_mgr.GetPane(kLowerPane).Hide().Caption(wxString()).Icon(GetArt(EArt::LowerPane, 16));
+    m_mgr.GetPane(kProjectsPane).Caption(ResText(298)).Icon(GetArt(EArt::ProjectsPane, 16)).Show();
     m_mgr.Update();
 }
 

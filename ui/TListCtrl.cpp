@@ -189,9 +189,7 @@ CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtr
         m_bSyncingSelection = false;
     });
     m_pGrid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& e) {
-        // The event's point is in the grid's coordinates, which include the label areas.
-        const wxPoint at = e.GetPosition() - wxPoint(m_pGrid->GetRowLabelSize(), m_pGrid->GetColLabelSize());
-        OnCellClick(e.GetRow(), e.GetCol(), at);
+        OnCellClick(e.GetRow(), e.GetCol(), GridWindowPoint(e));
         e.Skip();
     });
     m_pGrid->GetGridWindow()->Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& e) {
@@ -209,7 +207,7 @@ CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtr
             m_pModel->DeselectAll();
             m_pModel->SetSelected(e.GetRow(), true);
         }
-        ShowContextMenu(m_pGrid->GetGridWindow()->ClientToScreen(e.GetPosition()));
+        ShowContextMenu(m_pGrid->GetGridWindow()->ClientToScreen(GridWindowPoint(e)));
     });
     // The Menu key and Shift+F10 open the menu at the selection.
     m_pGrid->GetGridWindow()->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
@@ -225,6 +223,11 @@ CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtr
 }
 
 CTListCtrl::~CTListCtrl() { m_pModel->SetView(nullptr); }
+
+wxPoint CTListCtrl::GridWindowPoint(const wxGridEvent& event) const {
+    // A cell event's point is in the grid's coordinates, which include the label areas.
+    return event.GetPosition() - wxPoint(m_pGrid->GetRowLabelSize(), m_pGrid->GetColLabelSize());
+}
 
 bool CTListCtrl::HitTestLink(const wxPoint& point, int& row, int& column) const {
     const wxPoint logical = m_pGrid->CalcUnscrolledPosition(point);

@@ -36,6 +36,8 @@ public:
     // The cell under a point of the grid window, and whether the point is over its link text.
     bool HitTestLink(const wxPoint& gridWindowPoint, int& row, int& column) const;
     void ShowContextMenu(const wxPoint& screenPoint);
+    // Where a cell event of the grid happened, in the grid window's coordinates.
+    wxPoint GridWindowPoint(const wxGridEvent& event) const;
     // Brings the grid up to the model now instead of when the event loop next runs.
     void SyncNow();
 

@@ -76,6 +76,21 @@ TEST_F(ListWindow, ClickOnLinkTextSetsTheHitCell) {
     EXPECT_EQ(model.m_nHitColumn, 2);
 }
 
+// The context menu opens where the right button went down: a cell event's point counts the
+// header, which the grid window does not have.
+TEST_F(ListWindow, ACellEventsPointIsTakenBackIntoTheGridWindow) {
+    wxGrid* grid = m_list->GetGrid();
+    ASSERT_GT(grid->GetColLabelSize(), 0);
+    const wxPoint at = InCell(2, 1, 6);
+    wxGridEvent rightClick(grid->GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, grid, 2, 1, at.x + grid->GetRowLabelSize(),
+                           at.y + grid->GetColLabelSize());
+    EXPECT_EQ(m_list->GridWindowPoint(rightClick), at);
+    int row = -1, column = -1;
+    m_list->HitTestLink(m_list->GridWindowPoint(rightClick), row, column);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 1);
+}
+
 TEST_F(ListWindow, CtrlCCopiesTheModelsTextNotTheGridsBlock) {
     MessageBoxRecorder boxes;
     CListCtrlModel& model = m_list->Model();

@@ -144,6 +144,9 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     EXPECT_FALSE(frame->GetDockingManager().GetPane("lower").IsShown());
     EXPECT_TRUE(frame->GetDockingManager().GetPane("lower").caption.empty());
     EXPECT_EQ(frame->GetDockingManager().GetPane("projects").caption, "Projects");
+    // A perspective holds no icons; the panes keep theirs.
+    EXPECT_TRUE(frame->GetDockingManager().GetPane("projects").icon.IsOk());
+    EXPECT_TRUE(frame->GetDockingManager().GetPane("lower").icon.IsOk());
     EXPECT_GE(frame->m_wndProjectView->GetSize().x, 230);
     EXPECT_EQ(newPosted, 2);
 

@@ -274,6 +274,25 @@ TEST(FolderUtil, GetProgramFolderFollowsOverrideThenExecutableFolder) {
     }
 }
 
+// An installation made under another prefix than the build was configured with still finds its
+// data beside its bin/ folder; data/ beside the executable (a build tree) comes first.
+TEST(FolderUtil, ProgramFolderOfAnInstallationUnderAnyPrefix) {
+    TempDir prefix;
+    int error = 0;
+    ASSERT_TRUE(MakeFolders(prefix.File("bin"), 0700, error));
+    ASSERT_TRUE(MakeFolders(prefix.File("share/varnolt"), 0700, error));
+    const std::string bin = prefix.File("bin/");
+    EXPECT_EQ(fs::canonical(FindProgramDataFolder(bin)), fs::canonical(prefix.File("share/varnolt")));
+
+    ASSERT_TRUE(MakeFolders(prefix.File("bin/data"), 0700, error));
+    EXPECT_EQ(FindProgramDataFolder(bin), bin + "data/");
+
+    TempDir bare;
+    const std::string got = FindProgramDataFolder(bare.path() + "/");
+    EXPECT_TRUE(got.size() > 14 && got.compare(got.size() - 14, 14, "share/varnolt/") == 0) << got;
+    EXPECT_EQ(got.find(bare.path()), std::string::npos) << got;
+}
+
 TEST(FolderUtil, ShellOpenHandsTargetToHookAsUtf8AndReportsTrue) {
     std::vector<std::string> seen;
     ShellOpenHook old = SetShellOpenHook([&](const std::string& t) {

@@ -16,6 +16,7 @@
 #include "ui/ProjectView.h"
 #include "ui/SelectionDlgs.h"
 #include "ui/WxText.h"
+#include "ui/model/ExportCommands.h"
 #include "ui/model/ProjectSheetModel.h"
 
 namespace {
@@ -93,12 +94,8 @@ void CMainFrameCommandWindow::NavigateToCurrent() {
 }
 
 void CMainFrameCommandWindow::RenumberIfNeeded() {
-    CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
-    if (!data.NeedsRenumbering())
-        return;
-    data.RenumberProjectIds();
-    SaveConfig();
-    FillProjectTree();
+    if (RenumberProjectsIfNeeded(m_frame.m_strConfigPath))
+        FillProjectTree();
 }
 
 uint32_t CMainFrameCommandWindow::GetCurrentLocationProjectId() const { return m_frame.m_curLocation.nProjectId; }

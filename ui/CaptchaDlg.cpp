@@ -118,9 +118,9 @@ void CCaptchaDlg::OnWithdrawnCheck(wxTimerEvent&) {
 }
 
 void CCaptchaPromptWx::Ask(std::shared_ptr<CCaptchaRequest> request) {
-    // The prompt lives as long as the main window, which ends no run before its workers ended.
-    if (wxTheApp)
-        wxTheApp->CallAfter([this, request] { ShowRequest(request); });
+    // Queued to the owner (the main window, which owns this prompt), so a request still waiting
+    // when the window goes is dropped with it.
+    m_pOwner->CallAfter([this, request] { ShowRequest(request); });
 }
 
 void CCaptchaPromptWx::ShowRequest(const std::shared_ptr<CCaptchaRequest>& request) {

@@ -54,12 +54,14 @@ private:
 // captcha window has closed.
 class CCaptchaPromptWx : public ICaptchaPrompt {
 public:
-    explicit CCaptchaPromptWx(std::function<wxWindow*()> progressWindow = nullptr)
-        : m_progressWindow(std::move(progressWindow)) {}
+    // owner receives the queued requests; what it has not run when it is destroyed goes with it.
+    CCaptchaPromptWx(wxEvtHandler* owner, std::function<wxWindow*()> progressWindow = nullptr)
+        : m_pOwner(owner), m_progressWindow(std::move(progressWindow)) {}
     void Ask(std::shared_ptr<CCaptchaRequest> request) override;
     // Shows the window for a request now; used by Ask's queued call.
     void ShowRequest(const std::shared_ptr<CCaptchaRequest>& request);
 
 private:
+    wxEvtHandler* m_pOwner;
     std::function<wxWindow*()> m_progressWindow;
 };

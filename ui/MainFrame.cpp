@@ -114,7 +114,7 @@ CMainFrame::CMainFrame()
                                                        *m_pCommandWindow);
     m_pProgressView = std::make_unique<CAnalyzeProgressWndView>(this);
     g_AnalyzeProgressDlg.m_pView = m_pProgressView.get();
-    m_pCaptchaPrompt = std::make_unique<CCaptchaPromptWx>([this]() -> wxWindow* { return m_pProgressView->GetWindow(); });
+    m_pCaptchaPrompt = std::make_unique<CCaptchaPromptWx>(this, [this]() -> wxWindow* { return m_pProgressView->GetWindow(); });
     engine.SetCaptchaPrompt(m_pCaptchaPrompt.get());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnStartSearch(); }, ID_START_SEARCH);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnAnalyzeFromTree(); }, ID_PROJECT_ANALYZE);

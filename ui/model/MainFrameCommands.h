@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/String.h"
+#include "ui/model/BrowseController.h"
 
 class CADThreadManager;
 class CQuillaryDataManager;
@@ -71,7 +72,7 @@ public:
 // (a time the local-time conversion cannot take counts as day 0); never analysed (0) always.
 bool IsDueForAnalysis(int64_t lastUpdate, int64_t now);
 
-class CMainFrameCommands {
+class CMainFrameCommands : public IProjectEditor {
 public:
     CMainFrameCommands(CQuillaryDataManager& data, CADThreadManager& engine, ICommandTree& tree,
                        ICommandWindow& window)
@@ -88,7 +89,7 @@ public:
     // Empty keyword: the project of the tree's last right-click, else the selected one. With a
     // keyword (the main view's "Edit keyword"): the project the main view shows, opened at that
     // keyword.
-    void EditProject(const CString& keyword);
+    void EditProject(const CString& keyword) override;
     void OnDeleteProject();
     void OnCloneProject();
     void ShowOptions(int startPage);

@@ -11,9 +11,12 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/bookctrl.h>
+#include <wx/treebook.h>
 #include <wx/uiaction.h>
 
 #include "FixtureSearchServer.h"
@@ -28,6 +31,7 @@
 #include "ui/CaptchaDlg.h"
 #include "ui/DialogRunner.h"
 #include "ui/MainFrame.h"
+#include "ui/OptionsDlg.h"
 #include "ui/ProjectSheet.h"
 #include "ui/ProjectView.h"
 #include "ui/QuillaryApp.h"
@@ -276,6 +280,71 @@ TEST_F(Commands, EnterPressesRemoveAndEscapeCancelsTheProgress) {
     safety.Stop();
     EXPECT_TRUE(escaped);
     EXPECT_LT(seconds, 2.0) << "Escape cancelled the run, not the safety timer";
+}
+
+TEST_F(Commands, SheetCountsTheControlsLinesAndSelectsThePresetKeywordInIt) {
+    StartServerAndWindow();
+    CProjectSheetModel model(CQuillaryDataManager::GetInstance());
+    CQLProject project;
+    project.m_strName = u"P";
+    project.m_strCountry = u"US";
+    project.m_arrKeywords.Add(CString(u"\U0001F45F red shoes"));
+    project.m_arrKeywords.Add(u"shoes");
+    model.ProjectToPages(project);
+    model.m_strPresetKeyword = u"shoes";
+    CQuillaryProjectSheet sheet(m_frame, model, false, L"P Properties");
+    EXPECT_EQ(sheet.GetTitle(), L"P Properties");
+    EXPECT_EQ(sheet.GetBook()->GetSelection(), 1) << "opened at the Keywords page";
+    RunEventLoop(100);
+    wxTextCtrl* edit = sheet.m_pageKeywords->m_editKeywords;
+    // Two keywords, each ended by CR LF: the control counts the empty line after them too.
+    EXPECT_EQ(sheet.m_pageKeywords->m_stcLineCount->GetLabel(), L"3 lines");
+    long from = 0, to = 0;
+    edit->GetSelection(&from, &to);
+    EXPECT_EQ(edit->GetRange(from, to), L"shoes");
+    EXPECT_EQ(from, 6) << "in the control's positions, after the character outside the basic plane";
+    edit->SetValue(wxString());
+    EXPECT_EQ(sheet.m_pageKeywords->m_stcLineCount->GetLabel(), L"1 lines");
+
+    // Confirming without keywords keeps the sheet open with its message.
+    MessageBoxAnswers answers;
+    Click(&sheet, wxID_OK);
+    EXPECT_EQ(answers.texts, std::vector<std::string>{"Please input keywords"});
+}
+
+TEST_F(Commands, OptionsOkRefusesAFieldOutOfRangeAndKeepsTheSettings) {
+    StartServerAndWindow();
+    CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
+    // The run settings of these tests have no delays, which the page would refuse.
+    data.m_Options.m_nRandomDelayFrom = 40;
+    data.m_Options.m_nRandomDelayTo = 60;
+    const int connections = data.m_Options.m_nThreadLimitCount;
+    MessageBoxAnswers answers;
+    std::vector<bool> stayedOpen;
+    DialogScript script;
+    script.onDialog = [&](wxDialog& dialog) {
+        auto* options = dynamic_cast<COptionDlg*>(&dialog);
+        if (!options)
+            return;
+        EXPECT_EQ(options->GetBook()->GetSelection(), 1) << "started at the Proxy page";
+        dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_OPT_CONNECTIONS))->SetValue(L"21");
+        Click(&dialog, wxID_OK);
+        stayedOpen.push_back(dialog.IsModal());
+        EXPECT_EQ(options->GetBook()->GetSelection(), 0) << "the refused page comes up";
+        dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_OPT_CONNECTIONS))->SetValue(L"20");
+        dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PROXY_PORT))->SetValue(L"3128");
+        Click(&dialog, wxID_OK);
+        if (dialog.IsModal()) {
+            ADD_FAILURE() << "OK refused valid fields";
+            dialog.EndModal(wxID_CANCEL);
+        }
+    };
+    m_frame->GetCommands().ShowOptions(1);
+    EXPECT_EQ(stayedOpen, std::vector<bool>{true});
+    EXPECT_EQ(answers.texts, std::vector<std::string>{"Enter an integer between 1 and 20."});
+    EXPECT_NE(connections, 20);
+    EXPECT_EQ(data.m_Options.m_nThreadLimitCount, 20);
+    EXPECT_EQ(data.m_Options.m_Proxy.m_nPort, 3128);
 }
 
 } // namespace

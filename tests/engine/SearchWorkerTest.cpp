@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -51,6 +52,7 @@ public:
     bool m_bAnswers = false;     // the page comes at once; otherwise the server stays silent
     bool m_bCreateFails = false; // the browser cannot be created
     bool m_bNoThread = false;    // no thread can be made for the worker
+    bool m_bNoMemory = false;    // the thread's own state cannot be allocated
     std::vector<uint32_t> m_navigateTicks;
     std::vector<CString> m_urls;
     std::atomic<int> m_nDestroyed{0};
@@ -79,6 +81,8 @@ protected:
     std::thread NewThread() override {
         if (m_bNoThread)
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        if (m_bNoMemory)
+            throw std::bad_alloc();
         return CADThread::NewThread();
     }
 
@@ -326,6 +330,29 @@ TEST_F(FakeTransferTest, ThreadThatEndsAtOnceAndAThreadNeverMadeBothLetTheWaitEn
     m_engine.StartThreads();
     ASSERT_TRUE(WaitForThreads());
     EXPECT_EQ(noThread.m_nDestroyed, 1);
+}
+
+TEST_F(FakeTransferTest, ThreadThatCannotBeMadeForAnyReasonIsCountedAsEnded) {
+    ErrorLogSwitch quiet(false);
+    AddProject(u"threads", {OnePageKeyword()});
+    Servers({u"10.0.0.1"});
+    Tries(3, 20);
+    CFakeTransferWorker& noThread = AddFakeWorker();
+    noThread.m_bNoThread = true;
+    CFakeTransferWorker& noMemory = AddFakeWorker();
+    noMemory.m_bNoMemory = true;
+    CFakeTransferWorker& good = AddFakeWorker();
+    good.m_bAnswers = true;
+    m_engine.SetConnectionOptions();
+    EXPECT_NO_THROW(m_engine.StartThreads());
+
+    for (const CFakeTransferWorker* worker : {&noThread, &noMemory}) {
+        SCOPED_TRACE(worker == &noThread ? "no thread" : "no memory");
+        EXPECT_FALSE(worker->m_pThread);
+        EXPECT_EQ(worker->m_nState, CADThread::StateEnded);
+    }
+    ASSERT_TRUE(WaitForThreads()) << "the wait ends without the workers that never started";
+    EXPECT_EQ(good.m_urls.size(), 1u) << "the workers after a failed one still start";
 }
 
 TEST_F(FakeTransferTest, NoWorkersStartNoThreads) {

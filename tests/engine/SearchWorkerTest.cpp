@@ -307,14 +307,19 @@ TEST_F(FakeTransferTest, ThreadThatEndsAtOnceAndAThreadNeverMadeBothLetTheWaitEn
     noBrowser.m_bCreateFails = true;
     CFakeTransferWorker& noThread = AddFakeWorker();
     noThread.m_bNoThread = true;
+    CFakeTransferWorker& noMemory = AddFakeWorker();
+    noMemory.m_bNoMemory = true;
     CFakeTransferWorker& good = AddFakeWorker();
     good.m_bAnswers = true;
     m_engine.SetConnectionOptions();
     m_engine.m_bStop = true; // a stop left from the last run
-    m_engine.StartThreads();
+    EXPECT_NO_THROW(m_engine.StartThreads());
 
-    EXPECT_FALSE(noThread.m_pThread);
-    EXPECT_EQ(noThread.m_nState, CADThread::StateEnded) << "counted as ended at once";
+    for (const CFakeTransferWorker* never : {&noThread, &noMemory}) {
+        SCOPED_TRACE(never == &noThread ? "no system thread" : "no memory for the thread");
+        EXPECT_FALSE(never->m_pThread);
+        EXPECT_EQ(never->m_nState, CADThread::StateEnded) << "counted as ended at once";
+    }
     ASSERT_TRUE(WaitForThreads());
     EXPECT_EQ(m_engine.GetRunningThreadCount(), 0);
     for (const auto& w : m_engine.m_arrThreads)
@@ -326,33 +331,11 @@ TEST_F(FakeTransferTest, ThreadThatEndsAtOnceAndAThreadNeverMadeBothLetTheWaitEn
     // The next run joins the ended threads and starts them again.
     m_engine.ResetAnalysis();
     noThread.m_bNoThread = false;
+    noMemory.m_bNoMemory = false;
     m_engine.SetConnectionOptions();
     m_engine.StartThreads();
     ASSERT_TRUE(WaitForThreads());
     EXPECT_EQ(noThread.m_nDestroyed, 1);
-}
-
-TEST_F(FakeTransferTest, ThreadThatCannotBeMadeForAnyReasonIsCountedAsEnded) {
-    ErrorLogSwitch quiet(false);
-    AddProject(u"threads", {OnePageKeyword()});
-    Servers({u"10.0.0.1"});
-    Tries(3, 20);
-    CFakeTransferWorker& noThread = AddFakeWorker();
-    noThread.m_bNoThread = true;
-    CFakeTransferWorker& noMemory = AddFakeWorker();
-    noMemory.m_bNoMemory = true;
-    CFakeTransferWorker& good = AddFakeWorker();
-    good.m_bAnswers = true;
-    m_engine.SetConnectionOptions();
-    EXPECT_NO_THROW(m_engine.StartThreads());
-
-    for (const CFakeTransferWorker* worker : {&noThread, &noMemory}) {
-        SCOPED_TRACE(worker == &noThread ? "no thread" : "no memory");
-        EXPECT_FALSE(worker->m_pThread);
-        EXPECT_EQ(worker->m_nState, CADThread::StateEnded);
-    }
-    ASSERT_TRUE(WaitForThreads()) << "the wait ends without the workers that never started";
-    EXPECT_EQ(good.m_urls.size(), 1u) << "the workers after a failed one still start";
 }
 
 TEST_F(FakeTransferTest, NoWorkersStartNoThreads) {

@@ -229,6 +229,15 @@ TEST_F(BrowseController, ACompetitorLinkSelectsItsRowOnTheCompetitorTab) {
     EXPECT_EQ(U8(c.m_curLocation.strKeyword), "b");
 }
 
+TEST_F(BrowseController, AnotherProjectShownFromTheCompetitorTabRecordsNoStaleCompetitor) {
+    f.ClickProject(7);
+    f.ClickMainRow(1, u"shoeshop.com");
+    f.ClickProject(9);
+    // Emptying the lists for the new project toggles no row's selection.
+    EXPECT_EQ(HistoryModes(), (std::vector<std::string>{"7:2:", "7:4:shoeshop.com", "9:2:"}));
+    EXPECT_EQ(f.controller.m_curLocation.nMode, eBrowseProject);
+}
+
 TEST_F(BrowseController, NotificationsActByCodeAndColumnType) {
     ShowShoesKeyword(u"red shoes");
     CBrowseController& c = f.controller;

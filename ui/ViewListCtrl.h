@@ -1,0 +1,30 @@
+// A list of the main view or the lower pane: tells its view about link clicks, double-clicks
+// and every change of its selection (also one the program makes), and stops redrawing while it
+// is refilled.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ui/TListCtrl.h"
+
+class wxGridUpdateLocker;
+
+class CViewListCtrl : public CTListCtrl {
+public:
+    CViewListCtrl(wxWindow* parent, wxWindowID id);
+    ~CViewListCtrl() override;
+
+    std::function<void()> m_onLinkClick;   // a click on the text of a link or URL cell
+    std::function<void()> m_onDoubleClick;
+    std::function<void()> m_onSelectionChanged; // a row's selected state toggled
+
+    void OnSelectionChanged() override;
+    void SetRedraw(bool on) override;
+
+protected:
+    void OnCellClick(int row, int column, const wxPoint& gridWindowPoint) override;
+
+private:
+    std::unique_ptr<wxGridUpdateLocker> m_pRedrawLock;
+};

@@ -43,7 +43,9 @@ CPrjDataListView::CPrjDataListView(wxWindow* parent)
         list->m_onDoubleClick = [this, i] { OnListDblClk(i); };
         list->m_onSelectionChanged = [] { PostMainFrameNotify(MFN_MAIN_LIST_SELCHANGE, 0); };
         m_lists[i] = list;
+        m_pair.lists[i] = list;
     }
+    m_pair.tabs = m_tabCtrl;
     m_fontHeader = wxFont(wxFontInfo(16));
     if (!m_fontHeader.IsOk()) {
         LogError("CPrjDataListView: the header font could not be made");
@@ -74,10 +76,7 @@ CTListCtrl* CPrjDataListView::GetListCtrl(int index) const {
     return index == 0 || index == 1 ? m_lists[index] : nullptr;
 }
 
-CListCtrlModel* CPrjDataListView::GetList(int index) {
-    CTListCtrl* list = GetListCtrl(index);
-    return list ? &list->Model() : nullptr;
-}
+CListCtrlModel* CPrjDataListView::GetList(int index) { return m_pair.GetList(index); }
 
 int CPrjDataListView::GetActiveTab() const { return m_tabCtrl->GetSelection(); }
 
@@ -86,20 +85,9 @@ void CPrjDataListView::SelectTab(int tab) { m_tabCtrl->SelectTab(tab); }
 void CPrjDataListView::SetLocation(const CBrowseLocation& location) {
     m_location = location;
     if (location.nMode != m_nShownMode) {
-        while (m_tabCtrl->GetPageCount() > 0)
-            m_tabCtrl->RemoveTab(static_cast<int>(m_tabCtrl->GetPageCount()) - 1);
-        for (CViewListCtrl* list : m_lists)
-            list->Hide();
-        CViewListSetup setup;
-        if (location.nMode != eBrowseProject || !GetViewListSetup(location.nMode, setup))
+        // Only a project's lists belong here; any other mode leaves the view without tabs.
+        if (!m_pair.Rebuild(location.nMode == eBrowseProject ? location.nMode : 0))
             return;
-        for (int i = 0; i < 2; ++i) {
-            m_lists[i]->Model().InitColumns(setup.columns[i]);
-            m_lists[i]->Model().m_nTitleKind = setup.titleKind[i];
-            // GTK neither shows nor selects the page of a hidden window.
-            m_lists[i]->Show();
-            m_tabCtrl->AddPage(m_lists[i], ResText(setup.tabText[i]), i == 0);
-        }
         LayoutLists();
     }
     ResetLists();
@@ -128,11 +116,7 @@ void CPrjDataListView::HideControls() {
     Refresh();
 }
 
-void CPrjDataListView::SetTabTexts() {
-    const unsigned base[2] = {103, 104};
-    for (int i = 0; i < 2 && i < static_cast<int>(m_tabCtrl->GetPageCount()); ++i)
-        m_tabCtrl->SetItemText(i, FormatTabCaption(base[i], m_lists[i]->Model().GetItemCount()));
-}
+void CPrjDataListView::SetTabTexts() { m_pair.SetTabTexts(); }
 
 void CPrjDataListView::SaveListStates(CBrowseHistoryItem& item) {
     SaveMainListStates(item, GetActiveTab(), m_lists[0]->Model(), m_lists[1]->Model());

@@ -8,10 +8,10 @@
 
 #include "ui/ControlVariants.h"
 #include "ui/TListCtrl.h"
+#include "ui/ViewListCtrl.h"
 #include "ui/Views.h"
 #include "ui/model/BrowseController.h"
 
-class CViewListCtrl;
 class wxStaticText;
 
 class CPrjDataListView : public wxPanel, public IMainView, public IBrowseMainView, public IListOwner {
@@ -46,6 +46,7 @@ public:
 
     CTTabCtrl* m_tabCtrl = nullptr;
     CViewListCtrl* m_lists[2] = {nullptr, nullptr};
+    CListPairTabs m_pair;
     wxButton* m_btnProject = nullptr;
     wxStaticText* m_htmlInfo = nullptr;
     wxRect m_rcHeader;

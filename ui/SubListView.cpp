@@ -23,7 +23,9 @@ CSubListView::CSubListView(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
         list->Hide();
         list->m_onLinkClick = [] { PostMainFrameNotify(MFN_SUB_LIST_ACTIVATE, 0); };
         m_lists[i] = list;
+        m_pair.lists[i] = list;
     }
+    m_pair.tabs = m_tabCtrl;
     m_tabCtrl->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
         if (e.GetEventObject() == m_tabCtrl)
             LayoutLists();
@@ -38,10 +40,7 @@ CTListCtrl* CSubListView::GetListCtrl(int index) const {
     return index == 0 || index == 1 ? m_lists[index] : nullptr;
 }
 
-CListCtrlModel* CSubListView::GetList(int index) {
-    CTListCtrl* list = GetListCtrl(index);
-    return list ? &list->Model() : nullptr;
-}
+CListCtrlModel* CSubListView::GetList(int index) { return m_pair.GetList(index); }
 
 void CSubListView::SetLocation(const CBrowseLocation& location) {
     const CString caption = GetLowerPaneCaption(location);
@@ -53,19 +52,7 @@ void CSubListView::SetLocation(const CBrowseLocation& location) {
         mgr->Update();
     }
     if (location.nMode != m_nShownMode) {
-        while (m_tabCtrl->GetPageCount() > 0)
-            m_tabCtrl->RemoveTab(static_cast<int>(m_tabCtrl->GetPageCount()) - 1);
-        for (CViewListCtrl* list : m_lists)
-            list->Hide();
-        CViewListSetup setup;
-        GetViewListSetup(location.nMode, setup);
-        for (int i = 0; i < 2; ++i) {
-            m_lists[i]->Model().InitColumns(setup.columns[i]);
-            m_lists[i]->Model().m_nTitleKind = setup.titleKind[i];
-            // GTK neither shows nor selects the page of a hidden window.
-            m_lists[i]->Show();
-            m_tabCtrl->AddPage(m_lists[i], ResText(setup.tabText[i]), i == 0);
-        }
+        m_pair.Rebuild(location.nMode);
         LayoutLists();
     }
     ResetLists();
@@ -76,11 +63,7 @@ void CSubListView::SetLocation(const CBrowseLocation& location) {
 
 void CSubListView::ResetLists() { ResetListPair(m_lists[0]->Model(), m_lists[1]->Model()); }
 
-void CSubListView::SetTabTexts() {
-    const unsigned base[2] = {105, 106};
-    for (int i = 0; i < 2 && i < static_cast<int>(m_tabCtrl->GetPageCount()); ++i)
-        m_tabCtrl->SetItemText(i, FormatTabCaption(base[i], m_lists[i]->Model().GetItemCount()));
-}
+void CSubListView::SetTabTexts() { m_pair.SetTabTexts(); }
 
 void CSubListView::SaveListStates(CBrowseHistoryItem& item) {
     SaveLowerListStates(item, GetActiveTab(), m_lists[0]->Model(), m_lists[1]->Model());

@@ -5,11 +5,11 @@
 #include <wx/panel.h>
 
 #include "ui/ControlVariants.h"
+#include "ui/ViewListCtrl.h"
 #include "ui/Views.h"
 #include "ui/model/BrowseController.h"
 
 class CTListCtrl;
-class CViewListCtrl;
 
 class CSubListView : public wxPanel, public ILowerView, public IBrowseLowerView {
 public:
@@ -34,6 +34,7 @@ public:
 
     CTTabCtrl* m_tabCtrl = nullptr;
     CViewListCtrl* m_lists[2] = {nullptr, nullptr};
+    CListPairTabs m_pair;
     CBrowseLocation m_location;
     int32_t m_nShownMode = 0;
     int m_nMargin = 5;

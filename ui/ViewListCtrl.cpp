@@ -2,6 +2,10 @@
 
 #include <wx/grid.h>
 
+#include "ui/ControlVariants.h"
+#include "ui/WxText.h"
+#include "ui/model/PrjDataListModel.h"
+
 CViewListCtrl::CViewListCtrl(wxWindow* parent, wxWindowID id) : CTListCtrl(parent, id) {
     GetGrid()->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& e) {
         if (m_onDoubleClick)
@@ -29,4 +33,32 @@ void CViewListCtrl::OnCellClick(int row, int column, const wxPoint& gridWindowPo
     CTListCtrl::OnCellClick(row, column, gridWindowPoint);
     if (Model().m_nHitColumn >= 0 && m_onLinkClick)
         m_onLinkClick();
+}
+
+bool CListPairTabs::Rebuild(int32_t mode) {
+    while (tabs->GetPageCount() > 0)
+        tabs->RemoveTab(static_cast<int>(tabs->GetPageCount()) - 1);
+    for (CViewListCtrl* list : lists)
+        list->Hide();
+    CViewListSetup setup;
+    if (!GetViewListSetup(mode, setup))
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        lists[i]->Model().InitColumns(setup.columns[i]);
+        lists[i]->Model().m_nTitleKind = setup.titleKind[i];
+        tabText[i] = setup.tabText[i];
+        // GTK neither shows nor selects the page of a hidden window.
+        lists[i]->Show();
+        tabs->AddPage(lists[i], ResText(setup.tabText[i]), i == 0);
+    }
+    return true;
+}
+
+void CListPairTabs::SetTabTexts() {
+    for (int i = 0; i < 2 && i < static_cast<int>(tabs->GetPageCount()); ++i)
+        tabs->SetItemText(i, FormatTabCaption(tabText[i], lists[i]->Model().GetItemCount()));
+}
+
+CListCtrlModel* CListPairTabs::GetList(int index) {
+    return index == 0 || index == 1 ? &lists[index]->Model() : nullptr;
 }

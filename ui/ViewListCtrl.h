@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "ui/TListCtrl.h"
+#include "ui/model/BrowseRecords.h"
 
+class CTTabCtrl;
 class wxGridUpdateLocker;
 
 class CViewListCtrl : public CTListCtrl {
@@ -27,4 +29,18 @@ protected:
 
 private:
     std::unique_ptr<wxGridUpdateLocker> m_pRedrawLock;
+};
+
+// A view's two lists on their tab control.
+struct CListPairTabs {
+    CTTabCtrl* tabs = nullptr;
+    CViewListCtrl* lists[2] = {nullptr, nullptr};
+    unsigned tabText[2] = {0, 0};
+
+    // Takes every tab off and hides the lists; then, for a mode with lists, gives them its
+    // columns and puts them on two new tabs. False for a mode without lists.
+    bool Rebuild(int32_t mode);
+    // "Keywords (12)": each tab's caption with its list's row count.
+    void SetTabTexts();
+    CListCtrlModel* GetList(int index);
 };

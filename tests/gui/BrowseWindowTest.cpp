@@ -33,16 +33,10 @@ namespace {
 std::string U8(const CString& s) { return Utf16ToUtf8(s.str()); }
 std::string U8(const wxString& s) { return std::string(s.utf8_str()); }
 
-std::vector<KeywordShape> ShoeKeywords() {
-    return {
-        {u"red shoes",
-         1200,
-         {{u"Cheap Reds", u"http://bargains.net", u"Low prices", false},
-          {u"Red Shoes Sale", u"shoeshop.com/red", u"Big sale", true}},
-         {{u"Shoe Shop", u"http://shoeshop.com"}, {u"Shoe Wiki", u"http://wiki.org/shoes"}}},
-        {u"blue shoes", 34567, {{u"Blue Shoes", u"shoeshop.com/blue", u"All blue", true}}, {{u"Wiki Blue", u"http://wiki.org/blue"}}},
-        {u"green shoes", 880, {{u"Green", u"greenfeet.org", u"Eco", false}}, {}},
-    };
+std::vector<KeywordShape> ShoeAndGreenKeywords() {
+    std::vector<KeywordShape> keywords = ShoeKeywords();
+    keywords.push_back({u"green shoes", 880, {{u"Green", u"greenfeet.org", u"Eco", false}}, {}});
+    return keywords;
 }
 
 std::vector<KeywordShape> HatKeywords() {
@@ -115,7 +109,7 @@ private:
 };
 
 TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
-    WriteDataFolder({{u"Shoes", ShoeKeywords()}, {u"Hats", HatKeywords()}});
+    WriteDataFolder({{u"Shoes", ShoeAndGreenKeywords()}, {u"Hats", HatKeywords()}});
     CMainFrame* frame = Start();
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     CPrjDataListView* view = frame->m_wndView;

@@ -73,24 +73,12 @@ void CBrowseController::OnMainFrameNotify(int32_t code, long lParam) {
     case MFN_SWITCH_PROJECT:
         SwitchToProject(lParam);
         return;
-    case MFN_MAIN_LIST_ACTIVATE: {
-        const int tab = m_pMainView->GetActiveTab();
-        if (tab != 0 && tab != 1) {
-            LogError("OnMainFrameNotify: the main view has no list on tab %d", tab);
-            return;
-        }
-        ActivateCell(m_pMainView->GetList(tab), tab, false);
+    case MFN_MAIN_LIST_ACTIVATE:
+        ActivateCell(m_pMainView->GetActiveTab(), false);
         return;
-    }
-    case MFN_SUB_LIST_ACTIVATE: {
-        const int tab = m_pLowerView->GetActiveTab();
-        if (tab != 0 && tab != 1) {
-            LogError("OnMainFrameNotify: the lower pane has no list on tab %d", tab);
-            return;
-        }
-        ActivateCell(m_pLowerView->GetList(tab), tab, true);
+    case MFN_SUB_LIST_ACTIVATE:
+        ActivateCell(m_pLowerView->GetActiveTab(), true);
         return;
-    }
     case MFN_MAIN_LIST_SELCHANGE: {
         if (m_bNavigating)
             return;
@@ -114,9 +102,12 @@ void CBrowseController::OnMainFrameNotify(int32_t code, long lParam) {
     }
 }
 
-void CBrowseController::ActivateCell(CListCtrlModel* list, int tab, bool lower) {
+void CBrowseController::ActivateCell(int tab, bool lower) {
+    CListCtrlModel* list = nullptr;
+    if (tab == 0 || tab == 1)
+        list = lower ? m_pLowerView->GetList(tab) : m_pMainView->GetList(tab);
     if (!list) {
-        LogError("OnMainFrameNotify: no list on tab %d", tab);
+        LogError("OnMainFrameNotify: no list on tab %d of the %s", tab, lower ? "lower pane" : "main view");
         return;
     }
     const int32_t type = ColumnType(*list, list->m_nHitColumn);

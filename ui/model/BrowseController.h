@@ -128,7 +128,7 @@ public:
     bool m_bNavigating = false;
 
 private:
-    void ActivateCell(CListCtrlModel* list, int tab, bool lower);
+    void ActivateCell(int tab, bool lower);
     void ShowFromList(int32_t colType, const CString& text, bool fromMainList);
     void ShowDetail(bool competitor, const CString& text);
     void EmptyLowerLists();

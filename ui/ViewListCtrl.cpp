@@ -6,7 +6,26 @@
 #include "ui/WxText.h"
 #include "ui/model/PrjDataListModel.h"
 
+namespace {
+bool MovesTheCursor(int key) {
+    switch (key) {
+    case WXK_UP: case WXK_DOWN: case WXK_PAGEUP: case WXK_PAGEDOWN: case WXK_HOME: case WXK_END:
+    case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN: case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 CViewListCtrl::CViewListCtrl(wxWindow* parent, wxWindowID id) : CTListCtrl(parent, id) {
+    // The grid moves its cursor on these keys and drops the selection; browsing a list by
+    // keyboard selects the row the cursor lands on, so its details follow at once.
+    GetGrid()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        e.Skip();
+        if (MovesTheCursor(e.GetKeyCode()) && !e.ShiftDown() && !e.ControlDown())
+            CallAfter([this] { SelectCursorRow(); });
+    });
     GetGrid()->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [this](wxGridEvent& e) {
         if (m_onDoubleClick)
             m_onDoubleClick();
@@ -61,4 +80,13 @@ void CListPairTabs::SetTabTexts() {
 
 CListCtrlModel* CListPairTabs::GetList(int index) {
     return index == 0 || index == 1 ? &lists[index]->Model() : nullptr;
+}
+
+void CViewListCtrl::SelectCursorRow() {
+    CListCtrlModel& model = Model();
+    const int row = GetGrid()->GetGridCursorRow();
+    if (row < 0 || row >= model.GetItemCount() || (model.GetSelectedCount() == 1 && model.IsSelected(row)))
+        return;
+    model.DeselectAll();
+    model.SetSelected(row, true);
 }

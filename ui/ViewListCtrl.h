@@ -28,6 +28,7 @@ protected:
     void OnCellClick(int row, int column, const wxPoint& gridWindowPoint) override;
 
 private:
+    void SelectCursorRow();
     std::unique_ptr<wxGridUpdateLocker> m_pRedrawLock;
 };
 

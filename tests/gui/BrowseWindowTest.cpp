@@ -140,9 +140,13 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     SaveScreenshot("browse-keyword");
 
     // The arrow key moves the selection and the lower pane follows.
-    grid->SelectRow(RowOf(MainList(0), u"blue shoes"));
+    grid->SetGridCursor(red, 0);
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_DOWN;
+    grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
     RunEventLoop(100);
-    EXPECT_EQ(U8(frame->m_curLocation.strKeyword), "blue shoes");
+    EXPECT_EQ(frame->m_curLocation.strKeyword, MainList(0).GetItemText(red + 1, 0));
+    EXPECT_EQ(MainList(0).GetSelectedCount(), 1);
     grid->SelectRow(red);
     RunEventLoop(100);
 

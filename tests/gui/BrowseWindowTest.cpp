@@ -198,6 +198,22 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     EXPECT_EQ(frame->m_curLocation.nMode, eBrowseCompetitor);
     EXPECT_TRUE(PaneShown());
     EXPECT_TRUE(frame->OnUpdateNext());
+
+    // Delete in the competitor list asks nothing; in the keyword list it removes the selected
+    // keyword (the answer is Yes) and the tab counts follow.
+    MainList(0).DeselectAll();
+    MainList(0).SetSelected(RowOf(MainList(0), u"green shoes"), true);
+    RunEventLoop(100);
+    MainList(1).OnKeyDown(EListKey::Delete, false);
+    RunEventLoop(100);
+    EXPECT_TRUE(boxes.texts.empty());
+    MainList(0).OnKeyDown(EListKey::Delete, false);
+    RunEventLoop(100);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Do you really want to delete selected keywords from current project?");
+    EXPECT_EQ(RowOf(MainList(0), u"green shoes"), -1);
+    EXPECT_EQ(U8(view->m_tabCtrl->GetPageText(0)), "Keywords (2)");
+    EXPECT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_arrKeywords.GetSize(), 2);
 }
 
 TEST_F(BrowseWindow, DeletingTreeItemsSelectsTheNeighbourOrNothing) {

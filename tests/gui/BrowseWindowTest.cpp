@@ -164,10 +164,6 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     ASSERT_EQ(MainList(1).GetSelectedCount(), 1);
     EXPECT_EQ(U8(MainList(1).GetItemText(MainList(1).GetFirstSelected(), 0)), "shoeshop.com");
     EXPECT_EQ(PaneCaption(), "Competitor: shoeshop.com");
-    // Without a window manager nothing asks the windows to paint their new state.
-    frame->Refresh();
-    RunEventLoop(300);
-    SaveScreenshot("browse-competitor");
 
     // Back returns to the keyword with the ad list as it was left; Next goes forward again.
     const size_t entries = frame->m_arrHistory.size();

@@ -16,7 +16,6 @@
 #include "ui/ProjectView.h"
 #include "ui/SelectionDlgs.h"
 #include "ui/WxText.h"
-#include "ui/model/ExportCommands.h"
 #include "ui/model/ProjectSheetModel.h"
 
 namespace {
@@ -69,34 +68,23 @@ bool CMainFrameCommandWindow::RunOptions(COptionDlgModel& options) {
     return RunModalDialog(dialog) == wxID_OK;
 }
 
-void CMainFrameCommandWindow::DrawProjectHeader() { m_frame.m_wndView->Refresh(); }
-void CMainFrameCommandWindow::RecalcLayout() { m_frame.m_wndView->Layout(); }
+void CMainFrameCommandWindow::DrawProjectHeader() { m_frame.m_wndView->DrawProjectHeader(); }
+void CMainFrameCommandWindow::RecalcLayout() { m_frame.m_wndView->RecalcLayout(); }
 void CMainFrameCommandWindow::HideControls() { m_frame.HideMainControls(); }
 void CMainFrameCommandWindow::HideLowerPane() { m_frame.HideLowerPane(); }
-
-void CMainFrameCommandWindow::RemoveProjectHistory(uint32_t id) {
-    auto& history = m_frame.m_arrHistory;
-    for (int i = static_cast<int>(history.size()) - 1; i >= 0; --i) {
-        if (history[static_cast<size_t>(i)].location.nProjectId != id)
-            continue;
-        history.erase(history.begin() + i);
-        if (i <= m_frame.m_nHistoryIndex)
-            --m_frame.m_nHistoryIndex;
-    }
-}
+void CMainFrameCommandWindow::RemoveProjectHistory(uint32_t id) { m_frame.RemoveProjectHistory(id); }
 
 bool CMainFrameCommandWindow::HasCurrentHistoryEntry() const {
     return m_frame.m_nHistoryIndex >= 0 && m_frame.m_nHistoryIndex < static_cast<int>(m_frame.m_arrHistory.size());
 }
 
 void CMainFrameCommandWindow::NavigateToCurrent() {
-    SelectProjectById(m_frame.m_arrHistory[static_cast<size_t>(m_frame.m_nHistoryIndex)].location.nProjectId);
+    // A copy: showing the entry may record history and move the vector's items.
+    const CBrowseHistoryItem item = m_frame.m_arrHistory[static_cast<size_t>(m_frame.m_nHistoryIndex)];
+    m_frame.NavigateTo(item);
 }
 
-void CMainFrameCommandWindow::RenumberIfNeeded() {
-    if (RenumberProjectsIfNeeded(m_frame.m_strConfigPath))
-        FillProjectTree();
-}
+void CMainFrameCommandWindow::RenumberIfNeeded() { m_frame.RenumberIfNeeded(); }
 
 uint32_t CMainFrameCommandWindow::GetCurrentLocationProjectId() const { return m_frame.m_curLocation.nProjectId; }
 void CMainFrameCommandWindow::ShowProjectWithoutHistory() { m_frame.ShowProjectAgain(); }

@@ -1,4 +1,5 @@
-// The project tree pane: one item per project, its id kept with the item.
+// The project tree pane: one item per project, its id kept with the item; selecting an item
+// tells the main window, which shows that project.
 #pragma once
 
 #include <cstdint>
@@ -6,30 +7,40 @@
 #include <wx/panel.h>
 #include <wx/treectrl.h>
 
-#include "platform/String.h"
-#include "ui/model/BrowseRecords.h"
+#include "ui/model/BrowseController.h"
+#include "ui/model/PrjDataListModel.h"
 
-class CProjectView : public wxPanel {
+// The tree control itself; GTK shows item tooltips above the panes without help.
+class CViewTree : public wxTreeCtrl {
+public:
+    CViewTree(wxWindow* parent, wxWindowID id);
+};
+
+class CProjectView : public wxPanel, public IBrowseTree {
 public:
     explicit CProjectView(wxWindow* parent);
 
-    void FillProjectTree();
-    void SelectProjectById(uint32_t id);
-    // The data manager's index of the selected project, -1 without a valid selection.
-    int GetSelectedProjectIndex() const;
-    // The project under the last right-click, kept by id: -1 after a right-click off any item
-    // and once that project is gone.
-    int GetContextProject() const;
+    // IBrowseTree
+    const CBrowseLocation& GetLocation() const override { return m_location; }
+    int GetSelectedProjectIndex() const override;
+    bool SelectProjectById(uint32_t id) override;
+    void FillProjectTree() override;
+
     void InsertProjectItem(int index);
     void RemoveSelectedProjectItem();
+    void RenameSelectedProjectItem();
+    // The edit's rename: the item that carries the edited project's id, wherever it is.
     void RenameProjectItem(uint32_t id, const CString& name);
+    // The project under the last right-click, -1 when none or when it is gone.
+    int GetContextProject() const;
 
-    wxTreeCtrl* GetTree() const { return m_pTree; }
-    CBrowseLocation m_location; // mode 2 and the selected project's id
+    wxTreeCtrl* GetTree() const { return m_wndTree; }
+    CContextProject m_nContextProject;
+    CBrowseLocation m_location; // mode 2 and the selected project's id, or mode 1 and id 0
 
 private:
-    void OnSelChanged(wxTreeEvent& event);
-    void OnContextMenu(const wxPoint& screenPoint);
-    wxTreeCtrl* m_pTree = nullptr;
-    uint32_t m_nContextProjectId = 0;
+    void OnTreeSelChanged(wxTreeEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    uint32_t SelectedProjectId() const;
+    CViewTree* m_wndTree = nullptr;
 };

@@ -65,22 +65,6 @@ inline std::string Crlf(const std::string& text) {
     return out;
 }
 
-// Two keywords with distinct ad counts; shoeshop.com advertises on both and has an organic
-// result, bargains.net advertises on one, wiki.org has organic results only.
-inline std::vector<KeywordShape> ShoeKeywords() {
-    return {
-        {u"red shoes",
-         1200,
-         {{u"Cheap Reds", u"http://bargains.net", u"Low prices", false},
-          {u"Red Shoes Sale", u"shoeshop.com/red", u"Big sale", true}},
-         {{u"Shoe Shop", u"http://shoeshop.com"}, {u"Shoe Wiki", u"http://wiki.org/shoes"}}},
-        {u"blue shoes",
-         34567,
-         {{u"Blue Shoes", u"shoeshop.com/blue", u"All blue", true}},
-         {{u"Wiki Blue", u"http://wiki.org/blue"}}},
-    };
-}
-
 // Keyword kN has N ads, ad j on host dj.com, so keyword and competitor ad counts all differ.
 inline std::vector<KeywordShape> CountedKeywords(int count) {
     std::vector<KeywordShape> out;

@@ -13,11 +13,13 @@
 
 class FakeListView : public IListView {
 public:
+    CListCtrlModel* list = nullptr;
     std::function<void()> onSelection;
     int vert = 0;
     int redrawOffs = 0;
+    // As the window does: rows that went away toggle nothing.
     void OnSelectionChanged() override {
-        if (onSelection)
+        if (onSelection && !list->IsDeletingRows())
             onSelection();
     }
     int GetVertScroll() const override { return vert; }
@@ -29,8 +31,10 @@ public:
 class FakeListPair {
 public:
     FakeListPair() {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2; ++i) {
             lists[i].SetView(&views[i]);
+            views[i].list = &lists[i];
+        }
     }
     // The views' SetLocation: tabs and columns rebuilt when the mode changed, rows emptied.
     bool Show(int32_t mode) {
@@ -175,7 +179,8 @@ public:
 // A controller over the fakes, wired as the main window wires the real views.
 struct BrowseFakes {
     explicit BrowseFakes(CQuillaryDataManager& data)
-        : tree(data), controller(data, tree, mainView, lowerView, host) {
+        : tree(data), controller(data, host) {
+        controller.Attach(tree, mainView, lowerView);
         tree.controller = &controller;
         for (int i = 0; i < 2; ++i)
             mainView.pair.views[i].onSelection = [this] { controller.OnMainFrameNotify(MFN_MAIN_LIST_SELCHANGE, 0); };

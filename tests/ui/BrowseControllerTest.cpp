@@ -20,17 +20,12 @@ namespace {
 
 std::string U8(const CString& s) { return Utf16ToUtf8(s.str()); }
 
-std::vector<KeywordShape> ShoeKeywords() {
-    return {
-        {u"red shoes",
-         1200,
-         {{u"Cheap Reds", u"http://bargains.net", u"Low prices", false},
-          {u"Red Shoes Sale", u"shoeshop.com/red", u"Big sale", true}},
-         {{u"Shoe Shop", u"http://shoeshop.com"}, {u"Shoe Wiki", u"http://wiki.org/shoes"}}},
-        {u"blue shoes", 34567, {{u"Blue Shoes", u"shoeshop.com/blue", u"All blue", true}}, {{u"Wiki Blue", u"http://wiki.org/blue"}}},
-        {u"B", 5, {{u"Big B", u"b.com", u"b", false}}, {}},
-        {u"b", 6, {{u"Small b", u"b.com", u"b", false}, {u"C", u"c.com", u"c", false}}, {}},
-    };
+// The shared shoe keywords, with "B" and "b" beside each other.
+std::vector<KeywordShape> ShoeAndBKeywords() {
+    std::vector<KeywordShape> keywords = ShoeKeywords();
+    keywords.push_back({u"B", 5, {{u"Big B", u"b.com", u"b", false}}, {}});
+    keywords.push_back({u"b", 6, {{u"Small b", u"b.com", u"b", false}, {u"C", u"c.com", u"c", false}}, {}});
+    return keywords;
 }
 
 std::vector<KeywordShape> HatKeywords() {
@@ -54,7 +49,7 @@ protected:
     void ResetProjects() {
         m_dm.m_arrProjects.RemoveAll();
         m_dm.ClearLoadedDetails();
-        AddProject(7, u"Shoes", ShoeKeywords());
+        AddProject(7, u"Shoes", ShoeAndBKeywords());
         AddProject(9, u"Hats", HatKeywords());
     }
     int AddProject(int id, const std::u16string& name, const std::vector<KeywordShape>& keywords) {
@@ -227,6 +222,15 @@ TEST_F(BrowseController, ACompetitorLinkSelectsItsRowOnTheCompetitorTab) {
     ASSERT_EQ(keywords.GetSelectedCount(), 1);
     EXPECT_EQ(U8(keywords.GetItemText(keywords.GetFirstSelected(), 0)), "b");
     EXPECT_EQ(U8(c.m_curLocation.strKeyword), "b");
+}
+
+TEST_F(BrowseController, AnotherProjectShownFromTheCompetitorTabRecordsNoStaleCompetitor) {
+    f.ClickProject(7);
+    f.ClickMainRow(1, u"shoeshop.com");
+    f.ClickProject(9);
+    // Emptying the lists for the new project toggles no row's selection.
+    EXPECT_EQ(HistoryModes(), (std::vector<std::string>{"7:2:", "7:4:shoeshop.com", "9:2:"}));
+    EXPECT_EQ(f.controller.m_curLocation.nMode, eBrowseProject);
 }
 
 TEST_F(BrowseController, NotificationsActByCodeAndColumnType) {

@@ -58,13 +58,11 @@ private:
 
 } // namespace
 
-CBrowseController::CBrowseController(CQuillaryDataManager& data, IBrowseTree& tree, IBrowseMainView& mainView,
-                                     IBrowseLowerView& lowerView, IBrowseHost& host)
-    : m_data(data), m_tree(tree), m_mainView(mainView), m_lowerView(lowerView), m_host(host) {}
-
 int CBrowseController::FindProject(uint32_t id) const { return m_data.FindProjectById(static_cast<int>(id)); }
 
 void CBrowseController::OnMainFrameNotify(int32_t code, long lParam) {
+    if (!m_pTree)
+        return;
     switch (code) {
     case MFN_PROJECT_SELECTED:
         // A restore selected the tree item and showed its project itself.
@@ -75,29 +73,17 @@ void CBrowseController::OnMainFrameNotify(int32_t code, long lParam) {
     case MFN_SWITCH_PROJECT:
         SwitchToProject(lParam);
         return;
-    case MFN_MAIN_LIST_ACTIVATE: {
-        const int tab = m_mainView.GetActiveTab();
-        if (tab != 0 && tab != 1) {
-            LogError("OnMainFrameNotify: the main view has no list on tab %d", tab);
-            return;
-        }
-        ActivateCell(m_mainView.GetList(tab), tab, false);
+    case MFN_MAIN_LIST_ACTIVATE:
+        ActivateCell(m_pMainView->GetActiveTab(), false);
         return;
-    }
-    case MFN_SUB_LIST_ACTIVATE: {
-        const int tab = m_lowerView.GetActiveTab();
-        if (tab != 0 && tab != 1) {
-            LogError("OnMainFrameNotify: the lower pane has no list on tab %d", tab);
-            return;
-        }
-        ActivateCell(m_lowerView.GetList(tab), tab, true);
+    case MFN_SUB_LIST_ACTIVATE:
+        ActivateCell(m_pLowerView->GetActiveTab(), true);
         return;
-    }
     case MFN_MAIN_LIST_SELCHANGE: {
         if (m_bNavigating)
             return;
-        const int tab = m_mainView.GetActiveTab();
-        CListCtrlModel* list = m_mainView.GetList(tab);
+        const int tab = m_pMainView->GetActiveTab();
+        CListCtrlModel* list = m_pMainView->GetList(tab);
         if (tab < 0 || !list) {
             LogError("OnMainFrameNotify: no main list on tab %d", tab);
             return;
@@ -116,9 +102,12 @@ void CBrowseController::OnMainFrameNotify(int32_t code, long lParam) {
     }
 }
 
-void CBrowseController::ActivateCell(CListCtrlModel* list, int tab, bool lower) {
+void CBrowseController::ActivateCell(int tab, bool lower) {
+    CListCtrlModel* list = nullptr;
+    if (tab == 0 || tab == 1)
+        list = lower ? m_pLowerView->GetList(tab) : m_pMainView->GetList(tab);
     if (!list) {
-        LogError("OnMainFrameNotify: no list on tab %d", tab);
+        LogError("OnMainFrameNotify: no list on tab %d of the %s", tab, lower ? "lower pane" : "main view");
         return;
     }
     const int32_t type = ColumnType(*list, list->m_nHitColumn);
@@ -135,18 +124,18 @@ void CBrowseController::ShowFromList(int32_t colType, const CString& text, bool 
         return;
     const int32_t mode = competitor ? eBrowseCompetitor : eBrowseKeyword;
     const CString& shown = competitor ? m_curLocation.strCompetitor : m_curLocation.strKeyword;
-    if (m_curLocation.nProjectId == m_tree.GetLocation().nProjectId && m_curLocation.nMode == mode && shown == text)
+    if (m_curLocation.nProjectId == m_pTree->GetLocation().nProjectId && m_curLocation.nMode == mode && shown == text)
         return;
     RecordHistory(true);
-    m_curLocation = m_tree.GetLocation();
+    m_curLocation = m_pTree->GetLocation();
     ShowDetail(competitor, text);
     if (fromMainList) {
-        m_lowerView.ShowPane();
+        m_pLowerView->ShowPane();
     } else {
         const int tab = competitor ? 1 : 0;
-        m_mainView.SelectTab(tab);
-        m_mainView.LayoutLists();
-        if (CListCtrlModel* list = m_mainView.GetList(tab)) {
+        m_pMainView->SelectTab(tab);
+        m_pMainView->LayoutLists();
+        if (CListCtrlModel* list = m_pMainView->GetList(tab)) {
             list->DeselectAll();
             // A keyword list may hold both "B" and "b": the exact text first.
             if (!list->SelectExactItem(text))
@@ -191,33 +180,33 @@ void CBrowseController::ShowDetail(bool competitor, const CString& text) {
         EmptyLowerLists();
         return;
     }
-    m_lowerView.SetLocation(m_curLocation);
+    m_pLowerView->SetLocation(m_curLocation);
     RefreshCurrentView();
 }
 
 void CBrowseController::EmptyLowerLists() {
     // The pane names what was asked for and shows no rows of the one before.
-    m_lowerView.SetLocation(m_curLocation);
-    m_lowerView.SetTabTexts();
+    m_pLowerView->SetLocation(m_curLocation);
+    m_pLowerView->SetTabTexts();
 }
 
 void CBrowseController::ShowProject() {
-    const CBrowseLocation& selected = m_tree.GetLocation();
+    const CBrowseLocation& selected = m_pTree->GetLocation();
     if (!m_bNavigating && m_curLocation.nProjectId == selected.nProjectId && m_curLocation.nMode == eBrowseProject)
         return;
     RecordHistory(true);
     m_curLocation = selected;
-    m_mainView.SetLocation(m_curLocation);
+    m_pMainView->SetLocation(m_curLocation);
     if (!m_bNavigating)
-        m_lowerView.HidePane();
+        m_pLowerView->HidePane();
     const int index = FindProject(m_curLocation.nProjectId);
     if (index < 0)
         return;
     if (!m_data.m_arrProjects[index].m_PrjStat.m_mapKeywords.IsEmpty()) {
-        m_mainView.ShowControls();
+        m_pMainView->ShowControls();
         RefreshCurrentView();
     } else {
-        m_mainView.HideControls();
+        m_pMainView->HideControls();
     }
     RecordHistory(false);
 }
@@ -227,13 +216,13 @@ void CBrowseController::SwitchToProject(long commandId) {
     if (index < 0 || index >= m_data.m_arrProjects.GetSize())
         return;
     const auto id = static_cast<uint32_t>(m_data.m_arrProjects[static_cast<int>(index)].GetId());
-    if (id != m_tree.GetLocation().nProjectId)
-        m_tree.SelectProjectById(id);
+    if (id != m_pTree->GetLocation().nProjectId)
+        m_pTree->SelectProjectById(id);
 }
 
 void CBrowseController::RefreshCurrentView() {
     BusyScope busy(m_host);
-    const int index = m_tree.GetSelectedProjectIndex();
+    const int index = m_pTree->GetSelectedProjectIndex();
     if (index < 0 || index >= m_data.m_arrProjects.GetSize()) {
         LogError("RefreshCurrentView: no project is selected (%d)", index);
         return;
@@ -241,24 +230,24 @@ void CBrowseController::RefreshCurrentView() {
     switch (m_curLocation.nMode) {
     case eBrowseProject:
         FillKeywordList(m_data.m_arrProjects[index]);
-        SortList(m_mainView.GetList(0), 2, false);
+        SortList(m_pMainView->GetList(0), 2, false);
         FillCompetitorList(m_data.m_arrProjects[index]);
-        SortList(m_mainView.GetList(1), 1, false);
-        m_mainView.SetTabTexts();
+        SortList(m_pMainView->GetList(1), 1, false);
+        m_pMainView->SetTabTexts();
         break;
     case eBrowseKeyword:
         FillKeywordAdList(m_data.m_KeywordDetail);
-        SortList(m_lowerView.GetList(0), 5, true);
+        SortList(m_pLowerView->GetList(0), 5, true);
         FillKeywordResultList(m_data.m_KeywordDetail);
-        SortList(m_lowerView.GetList(1), 3, true);
-        m_lowerView.SetTabTexts();
+        SortList(m_pLowerView->GetList(1), 3, true);
+        m_pLowerView->SetTabTexts();
         break;
     case eBrowseCompetitor:
         FillCompetitorAdList(m_data.m_DomainDetail);
-        SortList(m_lowerView.GetList(0), 8, true);
+        SortList(m_pLowerView->GetList(0), 8, true);
         FillCompetitorResultList(m_data.m_DomainDetail);
-        SortList(m_lowerView.GetList(1), 4, true);
-        m_lowerView.SetTabTexts();
+        SortList(m_pLowerView->GetList(1), 4, true);
+        m_pLowerView->SetTabTexts();
         break;
     default:
         break;
@@ -266,37 +255,37 @@ void CBrowseController::RefreshCurrentView() {
 }
 
 void CBrowseController::FillKeywordList(CQLProject& project) {
-    FillList(m_mainView.GetList(0), BuildKeywordListRows(project.m_PrjStat));
+    FillList(m_pMainView->GetList(0), BuildKeywordListRows(project.m_PrjStat));
 }
 
 void CBrowseController::FillCompetitorList(CQLProject& project) {
-    FillList(m_mainView.GetList(1), BuildCompetitorListRows(project.m_PrjStat));
+    FillList(m_pMainView->GetList(1), BuildCompetitorListRows(project.m_PrjStat));
 }
 
 void CBrowseController::FillKeywordAdList(const CKeywordResultData& detail) {
-    FillList(m_lowerView.GetList(0), BuildKeywordAdRows(detail));
+    FillList(m_pLowerView->GetList(0), BuildKeywordAdRows(detail));
 }
 
 void CBrowseController::FillKeywordResultList(const CKeywordResultData& detail) {
-    FillList(m_lowerView.GetList(1), BuildKeywordResultRows(detail));
+    FillList(m_pLowerView->GetList(1), BuildKeywordResultRows(detail));
 }
 
 void CBrowseController::FillCompetitorAdList(const CDomainResultData& detail) {
     const int index = m_data.m_nDetailProject;
     if (index < 0 || index >= m_data.m_arrProjects.GetSize()) {
-        FillList(m_lowerView.GetList(0), {});
+        FillList(m_pLowerView->GetList(0), {});
         return;
     }
-    FillList(m_lowerView.GetList(0), BuildCompetitorAdRows(detail, m_data.m_arrProjects[index].m_PrjStat));
+    FillList(m_pLowerView->GetList(0), BuildCompetitorAdRows(detail, m_data.m_arrProjects[index].m_PrjStat));
 }
 
 void CBrowseController::FillCompetitorResultList(const CDomainResultData& detail) {
     const int index = m_data.m_nDetailProject;
     if (index < 0 || index >= m_data.m_arrProjects.GetSize()) {
-        FillList(m_lowerView.GetList(1), {});
+        FillList(m_pLowerView->GetList(1), {});
         return;
     }
-    FillList(m_lowerView.GetList(1), BuildCompetitorResultRows(detail, m_data.m_arrProjects[index].m_PrjStat));
+    FillList(m_pLowerView->GetList(1), BuildCompetitorResultRows(detail, m_data.m_arrProjects[index].m_PrjStat));
 }
 
 void CBrowseController::RecordHistory(bool replace) {
@@ -304,8 +293,8 @@ void CBrowseController::RecordHistory(bool replace) {
         return;
     CBrowseHistoryItem item;
     item.location = m_curLocation;
-    m_mainView.SaveListStates(item);
-    m_lowerView.SaveListStates(item);
+    m_pMainView->SaveListStates(item);
+    m_pLowerView->SaveListStates(item);
     const int count = static_cast<int>(m_arrHistory.size());
     const bool valid = m_nHistoryIndex >= 0 && m_nHistoryIndex < count;
     if (replace && valid) {
@@ -343,23 +332,23 @@ void CBrowseController::NavigateTo(const CBrowseHistoryItem& entry) {
     // The entry may live in the history, which the steps below must not see change under them.
     const CBrowseHistoryItem item = entry;
     m_bNavigating = true;
-    m_tree.SelectProjectById(item.location.nProjectId);
+    m_pTree->SelectProjectById(item.location.nProjectId);
     ShowProject();
     m_curLocation = item.location;
-    m_mainView.RestoreListStates(item);
+    m_pMainView->RestoreListStates(item);
     switch (item.location.nMode) {
     case eBrowseKeyword:
-        m_lowerView.ShowPane();
+        m_pLowerView->ShowPane();
         ShowKeyword(item.location.strKeyword);
-        m_lowerView.RestoreListStates(item);
+        m_pLowerView->RestoreListStates(item);
         break;
     case eBrowseCompetitor:
-        m_lowerView.ShowPane();
+        m_pLowerView->ShowPane();
         ShowCompetitor(item.location.strCompetitor);
-        m_lowerView.RestoreListStates(item);
+        m_pLowerView->RestoreListStates(item);
         break;
     default:
-        m_lowerView.HidePane();
+        m_pLowerView->HidePane();
         break;
     }
     m_bNavigating = false;
@@ -395,7 +384,7 @@ void CBrowseController::RenumberIfNeeded() {
         follow(item.location);
     follow(m_curLocation);
     m_data.SaveConfigFile(m_strConfigPath);
-    m_tree.FillProjectTree();
+    m_pTree->FillProjectTree();
 }
 
 void CBrowseController::EditKeyword(const CString& keyword) {

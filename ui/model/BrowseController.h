@@ -82,8 +82,13 @@ constexpr long kProjectSelectedByRestore = 1;
 
 class CBrowseController {
 public:
-    CBrowseController(CQuillaryDataManager& data, IBrowseTree& tree, IBrowseMainView& mainView,
-                      IBrowseLowerView& lowerView, IBrowseHost& host);
+    CBrowseController(CQuillaryDataManager& data, IBrowseHost& host) : m_data(data), m_host(host) {}
+    // The windows exist after their owner; nothing is shown before they are attached.
+    void Attach(IBrowseTree& tree, IBrowseMainView& mainView, IBrowseLowerView& lowerView) {
+        m_pTree = &tree;
+        m_pMainView = &mainView;
+        m_pLowerView = &lowerView;
+    }
 
     void SetProjectEditor(IProjectEditor* editor) { m_pEditor = editor; }
     void SetConfigPath(const CString& path) { m_strConfigPath = path; }
@@ -123,17 +128,17 @@ public:
     bool m_bNavigating = false;
 
 private:
-    void ActivateCell(CListCtrlModel* list, int tab, bool lower);
+    void ActivateCell(int tab, bool lower);
     void ShowFromList(int32_t colType, const CString& text, bool fromMainList);
     void ShowDetail(bool competitor, const CString& text);
     void EmptyLowerLists();
     int FindProject(uint32_t id) const;
 
     CQuillaryDataManager& m_data;
-    IBrowseTree& m_tree;
-    IBrowseMainView& m_mainView;
-    IBrowseLowerView& m_lowerView;
     IBrowseHost& m_host;
+    IBrowseTree* m_pTree = nullptr;
+    IBrowseMainView* m_pMainView = nullptr;
+    IBrowseLowerView* m_pLowerView = nullptr;
     IProjectEditor* m_pEditor = nullptr;
     CString m_strConfigPath;
 };

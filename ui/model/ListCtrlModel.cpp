@@ -132,7 +132,7 @@ bool CListCtrlModel::DeleteItem(int row) {
     if (m_pView)
         m_pView->OnRowsChanged();
     if (wasSelected)
-        NotifySelection();
+        NotifyDeletedSelection();
     OnRowCheckChanged();
     return true;
 }
@@ -144,7 +144,7 @@ void CListCtrlModel::DeleteAllItems() {
     if (m_pView)
         m_pView->OnRowsChanged();
     if (hadSelection)
-        NotifySelection();
+        NotifyDeletedSelection();
 }
 
 void CListCtrlModel::AppendRows(std::vector<std::vector<CString>>&& rows) {
@@ -233,6 +233,12 @@ void CListCtrlModel::ReverseSelection() {
 void CListCtrlModel::NotifySelection() {
     if (m_pView)
         m_pView->OnSelectionChanged();
+}
+
+void CListCtrlModel::NotifyDeletedSelection() {
+    m_bDeletingRows = true;
+    NotifySelection();
+    m_bDeletingRows = false;
 }
 
 int CListCtrlModel::CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts,

@@ -134,6 +134,9 @@ public:
     }
 
     bool IsAscending() const { return m_bAscending; }
+    // True while the view hears of a selection that ended because its rows were deleted, which
+    // is no change of any row's selected state.
+    bool IsDeletingRows() const { return m_bDeletingRows; }
     int GetSortColumn() const { return m_nSortColumn; }
 
     int32_t m_nHitRow = -1;
@@ -163,8 +166,10 @@ private:
     int CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts, const std::vector<int32_t>& first,
                     const std::vector<int32_t>& second) const;
     void NotifySelection();
+    void NotifyDeletedSelection();
 
     bool m_bAscending = false;
+    bool m_bDeletingRows = false;
     int32_t m_nSortColumn = -1;
     int m_nSortMarkColumn = -1;
     bool m_bSortMarkAscending = true;

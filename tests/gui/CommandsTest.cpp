@@ -32,6 +32,7 @@
 #include "ui/DialogRunner.h"
 #include "ui/MainFrame.h"
 #include "ui/OptionsDlg.h"
+#include "ui/PrjDataListView.h"
 #include "ui/ProjectSheet.h"
 #include "ui/ProjectView.h"
 #include "ui/QuillaryApp.h"
@@ -191,6 +192,9 @@ TEST_F(Commands, WizardCreatesAProjectThatIsAnalysedWithTheCaptchaAnswered) {
     // The summaries were read back when the run returned: the keyword's row is there.
     EXPECT_EQ(projects[0].m_PrjStat.m_mapKeywords.GetCount(), 1);
     EXPECT_GT(projects[0].m_PrjStat.m_tLastUpdate, 0);
+    ASSERT_NE(m_frame->m_wndView->GetList(0), nullptr);
+    ASSERT_EQ(m_frame->m_wndView->GetList(0)->GetItemCount(), 1) << "the keyword list shows the new data";
+    EXPECT_EQ(m_frame->m_wndView->GetList(0)->GetItemText(0, 0), CString(u"red shoes"));
     EXPECT_TRUE(m_frame->IsEnabled());
     RunEventLoop(50);
     EXPECT_EQ(ProgressWindow(), nullptr);

@@ -66,19 +66,25 @@ void CProjectView::InsertProjectItem(int index) {
                           new ProjectItem(static_cast<uint32_t>(project.GetId())));
 }
 
-bool CProjectView::SelectProjectById(uint32_t id) {
+wxTreeItemId CProjectView::FindProjectItem(uint32_t id) const {
     wxTreeItemIdValue cookie;
     const wxTreeItemId root = m_wndTree->GetRootItem();
     for (wxTreeItemId item = m_wndTree->GetFirstChild(root, cookie); item.IsOk();
          item = m_wndTree->GetNextChild(root, cookie)) {
         uintptr_t data = 0;
-        if (ItemData(*m_wndTree, item, data) && ProjectIdFromItemData(data) == id) {
-            m_wndTree->SelectItem(item);
-            m_wndTree->EnsureVisible(item);
-            return true;
-        }
+        if (ItemData(*m_wndTree, item, data) && ProjectIdFromItemData(data) == id)
+            return item;
     }
-    return false;
+    return wxTreeItemId();
+}
+
+bool CProjectView::SelectProjectById(uint32_t id) {
+    const wxTreeItemId item = FindProjectItem(id);
+    if (!item.IsOk())
+        return false;
+    m_wndTree->SelectItem(item);
+    m_wndTree->EnsureVisible(item);
+    return true;
 }
 
 uint32_t CProjectView::SelectedProjectId() const {
@@ -125,17 +131,12 @@ void CProjectView::RenameSelectedProjectItem() {
 }
 
 void CProjectView::RenameProjectItem(uint32_t id, const CString& name) {
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId root = m_wndTree->GetRootItem();
-    for (wxTreeItemId item = m_wndTree->GetFirstChild(root, cookie); item.IsOk();
-         item = m_wndTree->GetNextChild(root, cookie)) {
-        uintptr_t data = 0;
-        if (ItemData(*m_wndTree, item, data) && ProjectIdFromItemData(data) == id) {
-            m_wndTree->SetItemText(item, ToWx(name));
-            return;
-        }
+    const wxTreeItemId item = FindProjectItem(id);
+    if (!item.IsOk()) {
+        LogError("RenameProjectItem: no item carries project id %d", static_cast<int64_t>(id));
+        return;
     }
-    LogError("RenameProjectItem: no item carries project id %d", static_cast<int64_t>(id));
+    m_wndTree->SetItemText(item, ToWx(name));
 }
 
 int CProjectView::GetContextProject() const { return m_nContextProject.Get(Projects()); }

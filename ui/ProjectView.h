@@ -42,5 +42,6 @@ private:
     void OnTreeSelChanged(wxTreeEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     uint32_t SelectedProjectId() const;
+    wxTreeItemId FindProjectItem(uint32_t id) const;
     CViewTree* m_wndTree = nullptr;
 };

@@ -10,7 +10,9 @@
 #include <wx/frame.h>
 
 #include "platform/String.h"
+#include "report/MainFrameLink.h"
 #include "ui/model/AppLook.h"
+#include "ui/model/BrowseController.h"
 #include "ui/model/BrowseRecords.h"
 #include "ui/model/StartupData.h"
 #include "ui/model/StartupLoader.h"
@@ -45,21 +47,35 @@ wxDECLARE_EVENT(EVT_MAINFRAME_NOTIFY, wxCommandEvent);
 // The main list's selection change is handled at once; every other code is queued.
 void PostMainFrameNotify(int32_t code, long lParam);
 
-class CMainFrame : public wxFrame, public IStartupWindow {
+class CMainFrame : public wxFrame, public IStartupWindow, public IBrowseHost, public IMainFrameLink {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
     CString GetListTitle(int kind) const;
     void OnApplicationLook(unsigned id);
-    void OnBack();
-    void OnNext();
+
+    // Browsing: what the views show and the history, kept by the controller.
+    void ShowProject() { m_browse.ShowProject(); }
+    void SwitchToProject(long commandId) { m_browse.SwitchToProject(commandId); }
+    void ShowKeyword(const CString& keyword) { m_browse.ShowKeyword(keyword); }
+    void ShowCompetitor(const CString& competitor) { m_browse.ShowCompetitor(competitor); }
+    void RefreshCurrentView() { m_browse.RefreshCurrentView(); }
+    void RecordHistory(bool replace) { m_browse.RecordHistory(replace); }
+    void NavigateTo(const CBrowseHistoryItem& item) { m_browse.NavigateTo(item); }
+    void OnBack() { m_browse.OnBack(); }
+    void OnNext() { m_browse.OnNext(); }
+    bool OnUpdateBack() const { return m_browse.OnUpdateBack(); }
+    bool OnUpdateNext() const { return m_browse.OnUpdateNext(); }
+    void RemoveProjectHistory(uint32_t projectId) { m_browse.RemoveProjectHistory(projectId); }
+    void RenumberIfNeeded() { m_browse.RenumberIfNeeded(); }
 
     CString m_strConfigPath;
-    CBrowseLocation m_curLocation;
-    std::vector<CBrowseHistoryItem> m_arrHistory;
-    int32_t m_nHistoryIndex = -1;
-    bool m_bNavigating = false;
+    CBrowseController m_browse;
+    CBrowseLocation& m_curLocation = m_browse.m_curLocation;
+    std::vector<CBrowseHistoryItem>& m_arrHistory = m_browse.m_arrHistory;
+    int32_t& m_nHistoryIndex = m_browse.m_nHistoryIndex;
+    bool& m_bNavigating = m_browse.m_bNavigating;
     CTRibbonBar* m_wndRibbonBar = nullptr;
     wxBitmapButton* m_MainButton = nullptr;
     CProjectView* m_wndProjectView = nullptr;
@@ -82,13 +98,20 @@ public:
     void QuitAfterStartup() override;
     void ShowMessage(const CString& text, unsigned style) override;
 
+    // IBrowseHost
+    void RequestStop() override;
+    void BeginBusy() override;
+    void EndBusy() override;
+
+    // IMainFrameLink: the report side's current project.
+    bool GetCurrentProjectId(int& id) const override;
+
 private:
     void BuildRibbon();
     void ApplyLookToRibbon();
     void CreateDockingWindows();
     void RestoreLayout();
     void SaveLayout();
-    void ShowProject();
     void MoveFocusBetweenPanes(bool forward);
 
     void OnCharHook(wxKeyEvent& event);

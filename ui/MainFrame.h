@@ -10,6 +10,9 @@
 #include <wx/frame.h>
 
 #include "platform/String.h"
+#include "report/MainFrameLink.h"
+#include "ui/ExportHost.h"
+#include "ui/PrintBackend.h"
 #include "ui/model/AppLook.h"
 #include "ui/model/BrowseRecords.h"
 #include "ui/model/StartupData.h"
@@ -45,12 +48,18 @@ wxDECLARE_EVENT(EVT_MAINFRAME_NOTIFY, wxCommandEvent);
 // The main list's selection change is handled at once; every other code is queued.
 void PostMainFrameNotify(int32_t code, long lParam);
 
-class CMainFrame : public wxFrame, public IStartupWindow {
+class CMainFrame : public wxFrame, public IStartupWindow, public IMainFrameLink, public CWxExportHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
-    CString GetListTitle(int kind) const;
+    // IMainFrameLink
+    bool GetCurrentProjectId(int& id) const override;
+    CString GetListTitle(int kind) const override;
+    // IExportCommandHost: the rest is the desktop's (CWxExportHost).
+    void RenumberIfNeeded() override;
+    void OnExportHtml();
+    void OnExportCsv();
     void OnApplicationLook(unsigned id);
     void OnBack();
     void OnNext();
@@ -103,6 +112,7 @@ private:
     CStartupLoader m_loader;
     CDataManagerStartup m_data;
     EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;
+    CWxPrintBackend m_printBackend{this};
 };
 
 extern CMainFrame* g_pMainFrame;

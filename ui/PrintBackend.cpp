@@ -40,7 +40,7 @@ public:
         m_backend.m_pPrinterDC = nullptr;
         if (m_backend.m_pDevice)
             m_nPages = static_cast<int>(m_backend.m_pDevice->m_pages.size());
-        m_bPrepared = true;
+        m_backend.m_nLastPageCount = m_nPages;
     }
 
     void GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* toPage) override {
@@ -57,8 +57,6 @@ public:
         m_backend.m_pDevice->Replay(page - 1, *dc);
         return true;
     }
-
-    bool m_bPrepared = false;
 
 private:
     // The user's printer, copies and range, read from GTK's settings: wx hands them over only

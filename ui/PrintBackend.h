@@ -59,6 +59,8 @@ public:
     wxDC* m_pPrinterDC = nullptr;
     int m_nPrinterPPI = 0;
     std::unique_ptr<CWxPrinterDevice> m_pDevice;
+    // The pages the last job laid out.
+    int m_nLastPageCount = 0;
 
 private:
     wxWindow* m_pParent;

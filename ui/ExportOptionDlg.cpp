@@ -244,7 +244,9 @@ void CExportOptionDlg::OnBrowse() {
 void CExportOptionDlg::OnOK() {
     ReadControls();
     if (m_model.OnOK()) {
-        EndModal(wxID_OK);
+        // Modal or answered through the dialog runner alike.
+        SetReturnCode(wxID_OK);
+        EndDialog(wxID_OK);
         return;
     }
     if (wxWindow* control = FindWindow(m_model.m_nFocusControl))

@@ -1,0 +1,162 @@
+// Export to HTML from the main window through its option dialog, answered by the dialog runner
+// as a user would: the content buttons, the location, OK, then "View exported file".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/xpath.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include "engine/PrjStatData.h"
+#include "engine/QuillaryDataManager.h"
+#include "gui/support/GuiHarness.h"
+#include "platform/Folders.h"
+#include "platform/Hooks.h"
+#include "platform/Utf.h"
+#include "support/ErrorLogSwitch.h"
+#include "support/MessageBoxRecorder.h"
+#include "ui/DialogRunner.h"
+#include "ui/ExportOptionDlg.h"
+#include "ui/ExportResultDlg.h"
+#include "ui/MainFrame.h"
+#include "ui/QuillaryApp.h"
+#include "ui/WxText.h"
+
+namespace {
+
+// The texts of the nodes an XPath expression finds in an HTML file.
+std::vector<std::string> HtmlTexts(const std::string& path, const char* xpath) {
+    std::vector<std::string> texts;
+    htmlDocPtr doc = htmlReadFile(path.c_str(), "UTF-8", HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    if (!doc)
+        return texts;
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    xmlXPathObjectPtr found = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath), context);
+    if (found && found->nodesetval)
+        for (int i = 0; i < found->nodesetval->nodeNr; ++i) {
+            xmlChar* text = xmlNodeGetContent(found->nodesetval->nodeTab[i]);
+            texts.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            xmlFree(text);
+        }
+    xmlXPathFreeObject(found);
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(doc);
+    return texts;
+}
+
+class ExportDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CQuillaryApp::SetUpProfile());
+        CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
+        data.ResetToDefaults();
+        int error = 0;
+        ASSERT_TRUE(MakeFolders(m_folders.DataFolder(), 0700, error));
+        std::string config = ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/config/one-project.ml");
+        const size_t at = config.find("dbpath=\"");
+        config.replace(at, config.find('"', at + 8) + 1 - at, "dbpath=\"" + m_folders.DataFolder() + "P\"");
+        WriteFileBytes(m_folders.DataFolder() + "config.ml", config);
+        ASSERT_TRUE(data.LoadConfigFile(FromNativePath(m_folders.DataFolder() + "config.ml")));
+        ASSERT_TRUE(data.m_arrProjects[0].CreateFolder());
+        // Two keywords with an ad each, as a finished search leaves them.
+        CQLProject& project = data.m_arrProjects[0];
+        CKeywordStatData stat;
+        for (const char16_t* keyword : {u"red shoes", u"blue shoes"}) {
+            CKeywordResultData& result = stat.m_mapKeywords[CString(keyword)];
+            result.m_nTotalResults = 1200;
+            CAdwordItem ad;
+            ad.m_strTitle = u"Shoe Sale";
+            ad.m_strDisplayUrl = u"shoeshop.example";
+            ad.m_nOrder = 1;
+            result.m_arrAds.Add(ad);
+        }
+        stat.BuildDomainStats();
+        ASSERT_TRUE(SaveKeywordStatFile(stat, project.GetKeywordStatPath(), project.m_PrjStat));
+        ASSERT_TRUE(project.SaveProjectStats());
+        // The project's folder as it was made.
+        ASSERT_TRUE(data.SaveConfigFile(FromNativePath(m_folders.DataFolder() + "config.ml")));
+        data.ResetToDefaults();
+
+        m_out = m_folders.Root() + "/report";
+        m_oldDialogs = SetDialogRunnerHook([this](wxDialog& dialog) { return Answer(dialog); });
+        m_oldShell = SetShellOpenHook([this](const std::string& target) {
+            opened.push_back(target);
+            return true;
+        });
+        theApp.CreateMainWindow();
+        RunEventLoop(400);
+        ASSERT_NE(g_pMainFrame, nullptr);
+    }
+    void TearDown() override {
+        if (g_pMainFrame)
+            g_pMainFrame->Close(true);
+        RunUntil([] { return g_pMainFrame == nullptr; });
+        SetDialogRunnerHook(m_oldDialogs);
+        SetShellOpenHook(m_oldShell);
+    }
+    int Answer(wxDialog& dialog) {
+        if (auto* options = dynamic_cast<CExportOptionDlg*>(&dialog)) {
+            ++optionDialogs;
+            // The shown project's summaries and ads start checked; Check All adds the rest.
+            startChecked = options->m_model.m_tree.GetCheckedCount();
+            Press(dialog, IDC_CHECK_ALL);
+            allShown = true;
+            for (const wxTreeListItem& item : options->m_items)
+                allShown = allShown && options->m_pTree->GetCheckedState(item) == wxCHK_CHECKED;
+            options->m_pLocation->SetValue(wxString::FromUTF8(m_out));
+            Press(dialog, wxID_OK);
+            return dialog.GetReturnCode();
+        }
+        if (dynamic_cast<CExportResultDlg*>(&dialog)) {
+            ++resultDialogs;
+            return wxID_OK;
+        }
+        return wxID_CANCEL;
+    }
+    static void Press(wxDialog& dialog, int id) {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog.FindWindow(id));
+        dialog.ProcessWindowEvent(click);
+    }
+
+    GuiFolders m_folders;
+    MessageBoxRecorder boxes;
+    ErrorLogSwitch m_log{false};
+    std::string m_out;
+    std::vector<std::string> opened;
+    int optionDialogs = 0;
+    int resultDialogs = 0;
+    int startChecked = 0;
+    bool allShown = false;
+
+private:
+    DialogRunnerHook m_oldDialogs;
+    ShellOpenHook m_oldShell;
+};
+
+TEST_F(ExportDialog, ExportToHtmlWritesTheReportAndOpensItsIndexPage) {
+    wxCommandEvent command(wxEVT_MENU, ID_EXPORT_HTML);
+    g_pMainFrame->ProcessWindowEvent(command);
+    RunEventLoop(100);
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_EQ(optionDialogs, 1);
+    EXPECT_EQ(startChecked, 4);
+    EXPECT_TRUE(allShown);
+    EXPECT_EQ(resultDialogs, 1);
+    const std::string index = m_out + "/index.html";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], index);
+    ASSERT_TRUE(PathExists(index));
+    EXPECT_EQ(Utf16ToUtf8(CQuillaryDataManager::GetInstance().m_strExportPath.str()), m_out);
+    const CQLProject& project = CQuillaryDataManager::GetInstance().m_arrProjects[0];
+    EXPECT_TRUE(project.m_bExportKeywordResults);
+    EXPECT_TRUE(project.m_bExportCompetitorResults);
+    EXPECT_EQ(HtmlTexts(index, "//title"), std::vector<std::string>{"Report for Shoes \"&\" more"});
+    // The keyword list, the page's first table, has a row per keyword linking to its section.
+    EXPECT_EQ(HtmlTexts(index, "(//table)[1]//td/p/a[starts-with(@href, '#')]"),
+              (std::vector<std::string>{"blue shoes", "red shoes"}));
+}
+
+} // namespace

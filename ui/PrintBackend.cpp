@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/filedlg.h>
+#include <wx/graphics.h>
 #include <wx/gtk/print.h>
 
 #include "platform/Hooks.h"
@@ -116,10 +117,11 @@ const wxFont& CPrinterFonts::Get(const PrintFont& font) {
     return it->second;
 }
 
-CWxPrinterDevice::CWxPrinterDevice(wxDC& dc, int ppi)
-    : CRecordingPrintDevice(std::max(1, dc.GetSize().x - 2 * (ppi / 4)), std::max(1, dc.GetSize().y - 2 * (ppi / 4)),
-                            ppi),
-      m_dc(dc), m_nInset(ppi / 4) {}
+CWxPrinterDevice::CWxPrinterDevice(wxDC& dc, int ppi) : CWxPrinterDevice(dc, ppi, dc.GetSize()) {}
+
+CWxPrinterDevice::CWxPrinterDevice(wxDC& dc, int ppi, const wxSize& sheet)
+    : CRecordingPrintDevice(std::max(1, sheet.x - 2 * (ppi / 4)), std::max(1, sheet.y - 2 * (ppi / 4)), ppi), m_dc(dc),
+      m_nInset(ppi / 4) {}
 
 int CWxPrinterDevice::GetTextHeight() const {
     m_dc.SetFont(m_fonts.Get(GetFont()));
@@ -157,6 +159,15 @@ void CWxPrinterDevice::Replay(int index, wxDC& dc) {
             x = r.left + (r.Width() - w) / 2;
         else if (op.format & DT_RIGHT)
             x = r.right - w;
+        // A context over a page's graphics context (GTK's export) does not know its size, so
+        // its clip cannot be taken back: there the clip is the graphics state's.
+        if (wxGraphicsContext* gc = dc.GetGraphicsContext()) {
+            gc->PushState();
+            gc->Clip(r.left, r.top, r.Width(), r.Height());
+            dc.DrawText(text, x, r.top);
+            gc->PopState();
+            continue;
+        }
         wxDCClipper clip(dc, wxRect(r.left, r.top, r.Width(), r.Height()));
         dc.DrawText(text, x, r.top);
     }

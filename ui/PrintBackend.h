@@ -33,6 +33,8 @@ private:
 class CWxPrinterDevice : public CRecordingPrintDevice {
 public:
     CWxPrinterDevice(wxDC& dc, int ppi);
+    // A context that does not know its sheet, such as one over a page's cairo context.
+    CWxPrinterDevice(wxDC& dc, int ppi, const wxSize& sheet);
 
     int GetTextHeight() const override;
     PrintSize GetTextExtent(std::u16string_view text) const override;

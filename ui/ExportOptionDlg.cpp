@@ -96,10 +96,6 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
                               wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS));
     m_pSpin = new wxSpinButton(rangeBox, IDC_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_pSpin->SetRange(CExportOptionModel::kSpinMin, CExportOptionModel::kSpinMax);
-    long count = 0;
-    if (m_pCount->GetValue().ToLong(&count) && count >= CExportOptionModel::kSpinMin &&
-        count <= CExportOptionModel::kSpinMax)
-        m_pSpin->SetValue(static_cast<int>(count));
     (m_model.m_nRadio == 0 ? m_pRangeAll : m_pRangeFirst)->SetValue(true);
     range->Add(m_pRangeAll, 0, wxALL, 4);
     auto* first = new wxBoxSizer(wxHORIZONTAL);
@@ -152,6 +148,7 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
 
     FillTree();
     UpdateEnabled();
+    SyncSpin();
 
     Bind(wxEVT_TREELIST_ITEM_CHECKED, &CExportOptionDlg::OnItemChecked, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_EXPORT_BROWSE);
@@ -161,7 +158,16 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
         UpdateEnabled();
     });
     m_pSpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_pCount->ChangeValue(wxString::Format(L"%d", e.GetPosition())); });
+    // The arrows go on from what was typed.
+    m_pCount->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SyncSpin(); });
     CentreOnParent();
+}
+
+void CExportOptionDlg::SyncSpin() {
+    long count = 0;
+    if (m_pCount->GetValue().ToLong(&count) && count >= CExportOptionModel::kSpinMin &&
+        count <= CExportOptionModel::kSpinMax)
+        m_pSpin->SetValue(static_cast<int>(count));
 }
 
 int CExportOptionDlg::DoModal() { return RunModalDialog(*this) == wxID_OK ? IDOK : IDCANCEL; }

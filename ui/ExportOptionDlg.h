@@ -51,6 +51,8 @@ private:
     // Check marks and expansion as the model has them.
     void ShowTreeState();
     void UpdateEnabled();
+    // The spin button at the count typed, when it is in range.
+    void SyncSpin();
     // The controls' texts into the model.
     void ReadControls();
     void OnItemChecked(wxTreeListEvent& event);

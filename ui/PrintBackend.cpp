@@ -175,6 +175,13 @@ void CWxPrinterDevice::Replay(int index, wxDC& dc) {
 
 int CWxPrintBackend::RunPrintDialog(GPrintSettings& settings, bool quiet, const std::function<void()>& print) {
     wxPrintDialogData& data = GetAppPrintDialogData();
+    if (quiet && !print) {
+        // Only the current printer is wanted; a print run without the dialog would never end
+        // without a real printer.
+        const wxString name = data.GetPrintData().GetPrinterName();
+        settings.strPrinter = name.empty() ? CString(u"default") : FromWx(name);
+        return IDOK;
+    }
     data.EnablePageNumbers(true);
     data.SetMinPage(settings.nMinPage);
     data.SetMaxPage(settings.nMaxPage);

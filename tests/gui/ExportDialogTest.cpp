@@ -6,7 +6,10 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include "engine/PrjStatData.h"
@@ -22,6 +25,7 @@
 #include "ui/ExportResultDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/QuillaryApp.h"
+#include "ui/TListCtrl.h"
 #include "ui/WxText.h"
 
 namespace {
@@ -99,6 +103,11 @@ protected:
     int Answer(wxDialog& dialog) {
         if (auto* options = dynamic_cast<CExportOptionDlg*>(&dialog)) {
             ++optionDialogs;
+            mode = options->m_model.m_nExportMode;
+            treeEnabled = options->m_pTree->IsEnabled();
+            startRange = options->m_pRangeFirst->GetValue() ? std::string(options->m_pCount->GetValue().utf8_str()) : "All";
+            startFormat = std::string(options->m_pExtension->GetValue().utf8_str()) + " " +
+                          std::string(options->m_pDefaultPage->GetValue().utf8_str());
             // The shown project's summaries and ads start checked; Check All adds the rest.
             startChecked = options->m_model.m_tree.GetCheckedCount();
             Press(dialog, IDC_CHECK_ALL);
@@ -129,6 +138,10 @@ protected:
     int optionDialogs = 0;
     int resultDialogs = 0;
     int startChecked = 0;
+    int mode = -1;
+    bool treeEnabled = false;
+    std::string startRange;
+    std::string startFormat;
     bool allShown = false;
 
 private:
@@ -142,6 +155,10 @@ TEST_F(ExportDialog, ExportToHtmlWritesTheReportAndOpensItsIndexPage) {
     RunEventLoop(100);
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_EQ(optionDialogs, 1);
+    EXPECT_EQ(mode, 0);
+    EXPECT_TRUE(treeEnabled);
+    EXPECT_EQ(startRange, "100");
+    EXPECT_EQ(startFormat, "html index");
     EXPECT_EQ(startChecked, 4);
     EXPECT_TRUE(allShown);
     EXPECT_EQ(resultDialogs, 1);
@@ -157,6 +174,35 @@ TEST_F(ExportDialog, ExportToHtmlWritesTheReportAndOpensItsIndexPage) {
     // The keyword list, the page's first table, has a row per keyword linking to its section.
     EXPECT_EQ(HtmlTexts(index, "(//table)[1]//td/p/a[starts-with(@href, '#')]"),
               (std::vector<std::string>{"blue shoes", "red shoes"}));
+}
+
+// A list's Export to HTML from its menu: the dialog in its list mode, without the tree, and one
+// page of the list's rows.
+TEST_F(ExportDialog, ListExportToHtmlWritesTheListPage) {
+    auto* frame = new wxFrame(g_pMainFrame, wxID_ANY, L"list");
+    auto* list = new CTListCtrl(frame, 500);
+    list->Model().InitColumns(g_KeywordAdColumns);
+    list->Model().InsertItem(0, u"shoeshop.example");
+    list->Model().SetItemText(0, 1, u"Shoe <b>Sale</b>");
+    frame->Show();
+    RunEventLoop(100);
+    wxCommandEvent command(wxEVT_MENU, ID_LIST_EXPORT_HTML);
+    list->ProcessWindowEvent(command);
+    RunEventLoop(100);
+    frame->Destroy();
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_EQ(mode, 2);
+    EXPECT_FALSE(treeEnabled);
+    EXPECT_EQ(startRange, "All");
+    EXPECT_EQ(resultDialogs, 1);
+    const std::string index = m_out + "/index.html";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], index);
+    const std::string page = ReadFileBytes(index);
+    EXPECT_NE(page.find("shoeshop.example"), std::string::npos) << page;
+    // Page data is shown as text.
+    EXPECT_NE(page.find("Shoe &lt;b&gt;Sale&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(Utf16ToUtf8(CQuillaryDataManager::GetInstance().m_strExportPath.str()), m_out);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <libxml/xpath.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -111,12 +112,25 @@ protected:
             // The shown project's summaries and ads start checked; Check All adds the rest.
             startChecked = options->m_model.m_tree.GetCheckedCount();
             Press(dialog, IDC_CHECK_ALL);
+            if (mode == 1) {
+                // Browse opens the CSV save dialog; its Cancel keeps the location.
+                options->m_pLocation->SetValue(wxString::FromUTF8(m_out + ".csv"));
+                Press(dialog, IDC_EXPORT_BROWSE);
+                browsed = std::string(options->m_pLocation->GetValue().utf8_str());
+                Press(dialog, wxID_OK);
+                return dialog.GetReturnCode();
+            }
             allShown = true;
             for (const wxTreeListItem& item : options->m_items)
                 allShown = allShown && options->m_pTree->GetCheckedState(item) == wxCHK_CHECKED;
             options->m_pLocation->SetValue(wxString::FromUTF8(m_out));
             Press(dialog, wxID_OK);
             return dialog.GetReturnCode();
+        }
+        if (auto* file = dynamic_cast<wxFileDialog*>(&dialog)) {
+            saveDialog = std::string(file->GetWildcard().utf8_str()) +
+                         (file->HasFlag(wxFD_SAVE) && file->HasFlag(wxFD_OVERWRITE_PROMPT) ? " save, overwrite prompt" : "");
+            return wxID_CANCEL;
         }
         if (dynamic_cast<CExportResultDlg*>(&dialog)) {
             ++resultDialogs;
@@ -142,6 +156,8 @@ protected:
     bool treeEnabled = false;
     std::string startRange;
     std::string startFormat;
+    std::string browsed;
+    std::string saveDialog;
     bool allShown = false;
 
 private:
@@ -174,6 +190,24 @@ TEST_F(ExportDialog, ExportToHtmlWritesTheReportAndOpensItsIndexPage) {
     // The keyword list, the page's first table, has a row per keyword linking to its section.
     EXPECT_EQ(HtmlTexts(index, "(//table)[1]//td/p/a[starts-with(@href, '#')]"),
               (std::vector<std::string>{"blue shoes", "red shoes"}));
+}
+
+// Export to CSV: "All" rows, Browse's save dialog for CSV files, and the location as typed kept.
+TEST_F(ExportDialog, ExportToCsvWritesTheFileChosenThroughBrowse) {
+    wxCommandEvent command(wxEVT_MENU, ID_EXPORT_CSV);
+    g_pMainFrame->ProcessWindowEvent(command);
+    RunEventLoop(100);
+    ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(startRange, "All");
+    const std::string csv = m_out + ".csv";
+    EXPECT_EQ(saveDialog, "CSV Files (*.csv)|*.csv|All Files|* save, overwrite prompt");
+    EXPECT_EQ(browsed, csv);
+    EXPECT_EQ(resultDialogs, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], csv);
+    EXPECT_NE(ReadFileBytes(csv).find("red shoes"), std::string::npos);
+    EXPECT_EQ(Utf16ToUtf8(CQuillaryDataManager::GetInstance().m_strExportPath.str()), csv);
 }
 
 // A list's Export to HTML from its menu: the dialog in its list mode, without the tree, and one

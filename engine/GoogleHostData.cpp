@@ -111,8 +111,10 @@ public:
         ReapFinished();
         job->m_pThread = true; // before the thread runs, so that a waiter never sees it unset
         try {
+            // Room first: a running thread dropped by a failed append would end the program.
+            m_threads.reserve(m_threads.size() + 1);
             m_threads.emplace_back(std::thread(DownloadThreadProc, job.get()), job);
-        } catch (const std::system_error& e) {
+        } catch (const std::exception& e) { // std::system_error, or std::bad_alloc for its state
             job->m_pThread = false;
             VARNOLT_LOG_ERROR(FormatStringA("cannot start the download thread: %s", e.what()));
             return false;

@@ -1,7 +1,6 @@
 #include "engine/LookupThread.h"
 
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include "lib/src/Tovan/Log.h"
@@ -16,7 +15,8 @@ bool CLookupThread::StartThread() {
     m_pThread = true;
     try {
         m_thread = NewThread();
-    } catch (const std::system_error& e) {
+    } catch (const std::exception& e) {
+        // No system thread (std::system_error) or no memory for its state (std::bad_alloc).
         VARNOLT_LOG_ERROR(FormatStringA("cannot start a search thread: %s", e.what()));
         m_pThread = false;
         m_nState = StateEnded;

@@ -65,7 +65,7 @@ protected:
     virtual bool IsPageComplete() const { return m_wndBrowser.m_bComplete; }
     // The last navigation ended without a page (no response, an error reply, a cut body).
     virtual bool IsPageFailed() const { return m_wndBrowser.m_bFailed; }
-    // Where the thread comes from; throws std::system_error when none can be made.
+    // Where the thread comes from; throws (std::system_error, std::bad_alloc) when none can be made.
     virtual std::thread NewThread();
 
 private:

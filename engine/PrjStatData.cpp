@@ -249,47 +249,6 @@ bool RecoverPendingPair(const CString& ostatPath, const CString& prjstatPath) {
     return SyncFolder(prjstat);
 }
 
-// Reads from offset a window of the file large enough for one record: start small and widen
-// only while the record runs past the window, so a detail read costs about the record's size.
-template <class RECORD>
-bool ReadRecordAt(const CString& path, int64_t offset, RECORD& record) {
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = false;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && offset >= 0 && offset <= st.st_size) {
-        const uint64_t remain = static_cast<uint64_t>(st.st_size - offset);
-        uint64_t window = std::min<uint64_t>(remain, 8 * 1024);
-        std::vector<uint8_t> buffer;
-        for (;;) {
-            buffer.resize(static_cast<size_t>(window));
-            size_t got = 0;
-            while (got < buffer.size()) {
-                const ssize_t n = ::pread(fd, buffer.data() + got, buffer.size() - got, offset + static_cast<off_t>(got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                got += static_cast<size_t>(n);
-            }
-            if (got < buffer.size())
-                break;
-            CArchiveReader ar(buffer);
-            if (record.Load(ar)) {
-                ok = true;
-                break;
-            }
-            if (window == remain)
-                break;
-            window = std::min<uint64_t>(remain, window * 4);
-        }
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    return ok;
-}
-
 } // namespace
 
 void CPrjKeywordData::Store(CArchiveWriter& ar) const {
@@ -386,6 +345,73 @@ bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
     return LoadMapEntries(ar, prj.m_mapKeywords, CPrjKeywordData::kStoredBytes) &&
            LoadMapEntries(ar, prj.m_mapDomains, CPrjDomainData::kStoredBytes);
 }
+
+CStatRecordReader::~CStatRecordReader() { Close(); }
+
+bool CStatRecordReader::Open(const CString& path) {
+    Close();
+    m_fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    return m_fd >= 0;
+}
+
+bool CStatRecordReader::Close() {
+    if (m_fd < 0)
+        return true;
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
+
+// Reads from offset a window of the file large enough for one record: start small and widen
+// only while the record runs past the window, so a read costs about the record's size and never
+// allocates more than the file holds behind the offset.
+template <class RECORD>
+bool CStatRecordReader::ReadRecord(int64_t offset, RECORD& record) {
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || offset < 0 || offset > st.st_size)
+        return false;
+    const uint64_t remain = static_cast<uint64_t>(st.st_size - offset);
+    uint64_t window = std::min<uint64_t>(remain, 8 * 1024);
+    for (;;) {
+        // The buffer is kept from read to read; only its first window bytes count.
+        if (m_buffer.size() < window)
+            m_buffer.resize(static_cast<size_t>(window));
+        size_t got = 0;
+        while (got < window) {
+            const ssize_t n = ::pread(m_fd, m_buffer.data() + got, static_cast<size_t>(window) - got,
+                                      offset + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        if (got < window)
+            return false;
+        CArchiveReader ar(m_buffer.data(), static_cast<size_t>(window));
+        if (record.Load(ar))
+            return true;
+        if (window == remain)
+            return false;
+        window = std::min<uint64_t>(remain, window * 4);
+    }
+}
+
+template bool CStatRecordReader::ReadRecord(int64_t, CKeywordResultData&);
+template bool CStatRecordReader::ReadRecord(int64_t, CDomainResultData&);
+
+namespace {
+
+template <class RECORD>
+bool ReadRecordAt(const CString& path, int64_t offset, RECORD& record) {
+    CStatRecordReader reader;
+    if (!reader.Open(path))
+        return false;
+    const bool ok = reader.Read(offset, record);
+    return reader.Close() && ok;
+}
+
+} // namespace
 
 bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data) {
     return ReadRecordAt(path, offset, data);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/KeywordStatData.h"
 #include "lib/src/Tovan/StringMap.h"
@@ -85,6 +86,31 @@ bool LoadPrjStatFile(CPrjStatData& prj, const CString& path);
 // One record read at a stored offset, without reading the rest of ostat.dat.
 bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data);
 bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& data);
+
+// ostat.dat held open for many records read by offset, as an export reads thousands of them.
+// Each read is bounded by the file's size at that moment and fails on a record that does not
+// load, like ReadKeywordRecordAt.
+class CStatRecordReader {
+public:
+    CStatRecordReader() = default;
+    ~CStatRecordReader();
+    CStatRecordReader(const CStatRecordReader&) = delete;
+    CStatRecordReader& operator=(const CStatRecordReader&) = delete;
+
+    bool Open(const CString& path);
+    // False when the close fails; an unopened reader closes successfully.
+    bool Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Read(int64_t offset, CKeywordResultData& data) { return ReadRecord(offset, data); }
+    bool Read(int64_t offset, CDomainResultData& data) { return ReadRecord(offset, data); }
+
+private:
+    template <class RECORD>
+    bool ReadRecord(int64_t offset, RECORD& record);
+
+    int m_fd = -1;
+    std::vector<uint8_t> m_buffer;
+};
 
 // Saving the pair at the end of an analysis: each file is written and synced beside its final
 // name, and only when both are complete are they put in place, ostat.dat first. The summary's

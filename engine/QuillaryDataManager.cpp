@@ -1,4 +1,5 @@
 #include "engine/QuillaryDataManager.h"
+#include "engine/DetailReadScope.h"
 #include "engine/SearchDepth.h"
 
 #include <cerrno>
@@ -363,11 +364,11 @@ bool CQuillaryDataManager::LoadDetail(int index, int64_t offset, RECORD& slot, R
 }
 
 bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {
-    return LoadDetail(index, offset, m_KeywordDetail, ReadKeywordRecordAt);
+    return LoadDetail(index, offset, m_KeywordDetail, ReadKeywordDetailRecord);
 }
 
 bool CQuillaryDataManager::LoadDomainDetail(int index, int64_t offset) {
-    return LoadDetail(index, offset, m_DomainDetail, ReadDomainRecordAt);
+    return LoadDetail(index, offset, m_DomainDetail, ReadDomainDetailRecord);
 }
 
 int GetSearchDepth() { return CQuillaryDataManager::GetInstance().m_Options.m_nSearchDepth; }

@@ -212,8 +212,13 @@ haveLength:
     Take(static_cast<size_t>(bytes), p);
     if (unicode) {
         std::u16string s(static_cast<size_t>(len), u'\0');
-        for (size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        if constexpr (std::endian::native == std::endian::little) {
+            // Stored little-endian, as the units already are in memory.
+            std::memcpy(s.data(), p, static_cast<size_t>(bytes));
+        } else {
+            for (size_t i = 0; i < s.size(); ++i)
+                s[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        }
         text = CString(std::move(s));
     } else {
         text = CString(Cp1252ToUtf16(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(len))));

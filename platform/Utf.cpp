@@ -84,9 +84,7 @@ std::u16string Utf8ToUtf16(std::string_view in) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view in) {
-    std::string out;
-    out.reserve(in.size() + in.size() / 2);
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view in) {
     for (size_t i = 0; i < in.size(); ++i) {
         char16_t c = in[i];
         if (c < 0x80) {
@@ -95,8 +93,9 @@ std::string Utf16ToUtf8(std::u16string_view in) {
                 ++run;
             const size_t at = out.size();
             out.resize(at + (run - i));
+            char* dest = out.data() + at;
             for (size_t k = i; k < run; ++k)
-                out[at + (k - i)] = static_cast<char>(in[k]);
+                *dest++ = static_cast<char>(in[k]);
             i = run - 1;
         } else if (c < 0xD800 || c > 0xDFFF) {
             AppendUtf8(out, c);
@@ -108,6 +107,12 @@ std::string Utf16ToUtf8(std::u16string_view in) {
             AppendUtf8(out, kReplacement);
         }
     }
+}
+
+std::string Utf16ToUtf8(std::u16string_view in) {
+    std::string out;
+    out.reserve(in.size() + in.size() / 2);
+    AppendUtf16AsUtf8(out, in);
     return out;
 }
 

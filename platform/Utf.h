@@ -9,6 +9,8 @@
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// The same appended to out, for text built from many pieces.
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view utf16);
 // The 8-bit archive string form and old pages are Windows-1252.
 std::u16string Cp1252ToUtf16(std::string_view bytes);
 

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/DetailReadScope.h"
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/TFile.h"
 #include "lib/src/Tovan/TextUtil.h"
 #include "lib/src/Tovan/Utf8.h"
+#include "platform/Utf.h"
 #include "report/ListSource.h"
 #include "report/ReportEntries.h"
 #include "report/ReportGenerator.h"
@@ -18,22 +20,44 @@ namespace {
 
 constexpr const char* kSectionEnd = "\n\n\n";
 
-// The quoted field of text in UTF-8, as QuoteCsvField forms it; quote and zero are single
-// bytes in UTF-8, so they are handled after the conversion.
+// The quoted field of text in UTF-8, as QuoteCsvField forms it, converted straight into out:
+// quote and zero are ASCII, so runs of ASCII are copied with them handled and the rest is
+// converted as it stands.
 void AppendField(std::string& out, const CString& text) {
-    const std::string utf8 = ToUtf8String(text);
+    const std::u16string& s = text.str();
     out += '"';
-    size_t start = 0;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '"' || c == '\0') {
-            out.append(utf8, start, i - start);
-            if (c == '"')
-                out += "\"\"";
-            start = i + 1;
+    for (size_t i = 0; i < s.size();) {
+        size_t end = i;
+        while (end < s.size() && s[end] < 0x80)
+            ++end;
+        if (end > i) {
+            // Most runs hold neither: those are narrowed in one branch-free pass.
+            bool plain = true;
+            for (size_t k = i; k < end; ++k)
+                plain &= s[k] != u'"' && s[k] != u'\0';
+            const size_t at = out.size();
+            out.resize(at + (plain ? 1 : 2) * (end - i));
+            char* dest = out.data() + at;
+            if (plain) {
+                for (size_t k = i; k < end; ++k)
+                    dest[k - i] = static_cast<char>(s[k]);
+                i = end;
+            } else {
+                for (; i < end; ++i) {
+                    const char c = static_cast<char>(s[i]);
+                    if (c == '"')
+                        *dest++ = '"';
+                    if (c != '\0')
+                        *dest++ = c;
+                }
+                out.resize(static_cast<size_t>(dest - out.data()));
+            }
         }
+        while (end < s.size() && s[end] >= 0x80)
+            ++end;
+        AppendUtf16AsUtf8(out, std::u16string_view(s).substr(i, end - i));
+        i = end;
     }
-    out.append(utf8, start, std::string::npos);
     out += '"';
 }
 
@@ -84,9 +108,10 @@ public:
         return Text(ad.m_strTitle).Text(ad.m_strDisplayUrl).Text(description).Int(ad.m_nPage).Int(ad.m_nOrder).Flag(
             ad.m_bTopSpot);
     }
-    // The keyword's total result count and ad count, when the summaries hold it.
-    CCsvLine& KeywordNumbers(CPrjStatData& stat, const CString& keyword) {
-        if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, keyword))
+    // The total result count and ad count of the entry's keyword, when the summaries hold it.
+    template <class ENTRY>
+    CCsvLine& KeywordNumbers(CPrjStatData& stat, const ENTRY& entry) {
+        if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, entry))
             Int(kw->m_nTotalResults).Int(kw->m_nAdCount);
         return *this;
     }
@@ -246,7 +271,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
         for (int r = 0; r < n; ++r) {
             const auto* entry = ads[static_cast<size_t>(r)];
             const CAdwordItem& ad = entry->value;
-            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, entry->key).End();
+            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, *entry).End();
         }
         m_out += kSectionEnd;
     }
@@ -261,7 +286,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
             const auto* entry = results[static_cast<size_t>(r)];
             const CSearchResultItem& result = entry->value;
             CCsvLine(m_out).Text(entry->key).Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition)
-                .KeywordNumbers(stat, entry->key)
+                .KeywordNumbers(stat, *entry)
                 .End();
         }
         m_out += kSectionEnd;
@@ -300,6 +325,8 @@ bool ExportProjectsCsv(const CString& path, int rowLimit) {
         return false;
     }
     bool ok = file.WriteString("\xEF\xBB\xBF");
+    // Every record is read through one open ostat.dat per project.
+    CDetailReadScope detailReads;
     CProjectsCsvWriter writer(file, rowLimit);
     const CProjectArray& projects = g_pDataManager->m_arrProjects;
     for (int i = 0; ok && i < projects.GetSize(); ++i)

@@ -58,3 +58,11 @@ const T* FindSummary(CStringMap<T>& map, const CString& key) {
     const auto* entry = map.GetAssocAt(key.str(), hash);
     return entry ? &entry->value : nullptr;
 }
+
+// The summary of the key of another map's entry: every entry keeps the hash of its key, and all
+// the maps hash alike, so the key is not hashed again for each row of a table.
+template <class T, class ENTRY>
+const T* FindSummaryOf(CStringMap<T>& map, const ENTRY& entry) {
+    const auto* found = map.GetAssocAtHash(entry.key.str(), entry.nHashValue);
+    return found ? &found->value : nullptr;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/DetailReadScope.h"
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/FileCopy.h"
 #include "lib/src/Tovan/FolderUtil.h"
@@ -151,6 +152,8 @@ void ShowExportMessage(const CString& text) { ShowMessageBox(text, LoadResString
 
 bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLimit, const CString& templateName,
                                           const CString& indexPageName, const CString& pageExtension) {
+    // Every record of every page is read through one open ostat.dat per project.
+    CDetailReadScope detailReads;
     m_strOutputFolder = outputFolder;
     m_strIndexPageName = indexPageName;
     m_strPageExtension = pageExtension;
@@ -568,7 +571,7 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
                 m_pGrid->SetCell(r, 5, ad.m_nPage);
                 m_pGrid->SetCell(r, 6, ad.m_nOrder);
                 m_pGrid->SetCell(r, 7, ad.m_bTopSpot ? "Y" : "N");
-                if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, entry->key)) {
+                if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
                     m_pGrid->SetCell(r, 8, kw->m_nTotalResults);
                     m_pGrid->SetCell(r, 9, kw->m_nAdCount);
                 }
@@ -595,7 +598,7 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
                 m_pGrid->SetCell(r, 2, EscapePageText(result.m_strTitle));
                 m_pGrid->SetLinkCell(r, 3, result.m_strUrl, LinkTarget(result.m_strUrl));
                 m_pGrid->SetCell(r, 4, result.m_nPosition);
-                if (const CPrjKeywordData* kw = FindSummary(stat.m_mapKeywords, entry->key)) {
+                if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
                     m_pGrid->SetCell(r, 5, kw->m_nTotalResults);
                     m_pGrid->SetCell(r, 6, kw->m_nAdCount);
                 }

@@ -11,6 +11,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "engine/ADThreadManager.h"
 #include "engine/QuillaryDataManager.h"
 #include "platform/Hooks.h"
 #include "res/StringTable.h"
@@ -66,9 +67,9 @@ void PostMainFrameNotify(int32_t code, long lParam) {
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, ResText(57344), wxDefaultPosition, wxSize(1000, 700)),
-      CWxExportHost(this), m_data(CQuillaryDataManager::GetInstance()) {
+      CWxExportHost(this), m_browse(CQuillaryDataManager::GetInstance(), *this),
+      m_data(CQuillaryDataManager::GetInstance()) {
     g_pMainFrame = this;
-    SetMainFrameLink(this);
     SetPrintBackend(&m_printBackend);
     long stored = 0;
     theApp.m_nAppLook = ReadAppLook(wxConfigBase::Get()->Read("ApplicationLook", &stored)
@@ -84,6 +85,8 @@ CMainFrame::CMainFrame()
     m_wndView = new CPrjDataListView(m_pClient);
     BuildRibbon();
     CreateDockingWindows();
+    m_browse.Attach(*m_wndProjectView, *m_wndView, *m_wndSubListView);
+    SetMainFrameLink(this);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -113,24 +116,25 @@ CMainFrame::CMainFrame()
     for (int id : {ID_PROJECT_EDIT, ID_PROJECT_DELETE, ID_PROJECT_CLONE})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_wndProjectView->GetSelectedProjectIndex() >= 0); }, id);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, ID_EXPORT);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_nHistoryIndex > 0); }, ID_BROWSE_BACK);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) { e.Enable(m_nHistoryIndex + 1 < static_cast<int>(m_arrHistory.size())); },
-         ID_BROWSE_NEXT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnBack(); }, ID_BROWSE_BACK);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnNext(); }, ID_BROWSE_NEXT);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(OnUpdateBack()); }, ID_BROWSE_BACK);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(OnUpdateNext()); }, ID_BROWSE_NEXT);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(IsAppLookMarked(static_cast<unsigned>(e.GetId()), theApp.m_nAppLook)); },
          ID_VIEW_APPLOOK_OFF_2007_BLUE, ID_VIEW_APPLOOK_OFF_2007_AQUA);
 
     m_loader.LoadStartupData(m_data, *this, GetStartupFolders());
     m_strConfigPath = m_loader.GetConfigPath();
+    m_browse.SetConfigPath(m_strConfigPath);
     Layout();
 }
 
 CMainFrame::~CMainFrame() {
+    if (GetMainFrameLink() == this)
+        SetMainFrameLink(nullptr);
     m_mgr.UnInit();
     // Nothing reads it once the window is gone.
     g_pMainFrame = nullptr;
-    if (GetMainFrameLink() == this)
-        SetMainFrameLink(nullptr);
     if (GetPrintBackend() == &m_printBackend)
         SetPrintBackend(nullptr);
 }
@@ -269,7 +273,6 @@ void CMainFrame::CreateDockingWindows() {
                                         .RightDockable(false));
     m_mgr.AddPane(m_wndSubListView, wxAuiPaneInfo()
                                         .Name(kLowerPane)
-                                        .CaptionVisible(false)
                                         .Icon(GetArt(EArt::LowerPane, 16))
                                         .Bottom()
                                         .BestSize(200, 200)
@@ -373,40 +376,21 @@ void CMainFrame::MoveFocusBetweenPanes(bool forward) {
     panes[next]->SetFocus();
 }
 
-void CMainFrame::OnBack() {
-    if (m_nHistoryIndex <= 0)
-        return;
-    // Showing a history entry belongs to the browsing views.
-}
-
-void CMainFrame::OnNext() {
-    if (m_nHistoryIndex + 1 >= static_cast<int>(m_arrHistory.size()))
-        return;
-}
-
 void CMainFrame::OnMainFrameNotify(wxCommandEvent& event) {
-    if (!IsKnownNotifyCode(event.GetInt()))
-        return;
-    if (event.GetInt() == MFN_PROJECT_SELECTED)
-        ShowProject();
+    m_browse.OnMainFrameNotify(event.GetInt(), event.GetExtraLong());
 }
 
-void CMainFrame::ShowProject() {
-    if (m_wndProjectView->GetSelectedProjectIndex() < 0)
-        return;
-    m_curLocation = m_wndProjectView->m_location;
-}
+void CMainFrame::RequestStop() { CADThreadManager::GetInstance().RequestStop(); }
+
+void CMainFrame::BeginBusy() { wxBeginBusyCursor(); }
+
+void CMainFrame::EndBusy() { wxEndBusyCursor(); }
 
 bool CMainFrame::GetCurrentProjectId(int& id) const {
-    if (m_curLocation.nMode == eBrowseNothing)
+    if (m_curLocation.nMode < eBrowseProject || m_curLocation.nProjectId == 0)
         return false;
     id = static_cast<int>(m_curLocation.nProjectId);
     return true;
-}
-
-void CMainFrame::RenumberIfNeeded() {
-    if (RenumberProjectsIfNeeded(m_strConfigPath))
-        FillProjectTree();
 }
 
 void CMainFrame::OnExportHtml() { RunExportHtmlCommand(*this, GetExportDocumentsFolder()); }

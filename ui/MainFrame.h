@@ -14,6 +14,7 @@
 #include "ui/ExportHost.h"
 #include "ui/PrintBackend.h"
 #include "ui/model/AppLook.h"
+#include "ui/model/BrowseController.h"
 #include "ui/model/BrowseRecords.h"
 #include "ui/model/StartupData.h"
 #include "ui/model/StartupLoader.h"
@@ -48,27 +49,44 @@ wxDECLARE_EVENT(EVT_MAINFRAME_NOTIFY, wxCommandEvent);
 // The main list's selection change is handled at once; every other code is queued.
 void PostMainFrameNotify(int32_t code, long lParam);
 
-class CMainFrame : public wxFrame, public IStartupWindow, public IMainFrameLink, public CWxExportHost {
+class CMainFrame : public wxFrame,
+                   public IStartupWindow,
+                   public IBrowseHost,
+                   public IMainFrameLink,
+                   public CWxExportHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // IMainFrameLink
-    bool GetCurrentProjectId(int& id) const override;
+    // IMainFrameLink (with GetCurrentProjectId below)
     CString GetListTitle(int kind) const override;
-    // IExportCommandHost: the rest is the desktop's (CWxExportHost).
-    void RenumberIfNeeded() override;
     void OnExportHtml();
     void OnExportCsv();
     void OnApplicationLook(unsigned id);
-    void OnBack();
-    void OnNext();
+
+    // Browsing: what the views show and the history, kept by the controller.
+    void ShowProject() { m_browse.ShowProject(); }
+    void SwitchToProject(long commandId) { m_browse.SwitchToProject(commandId); }
+    void ShowKeyword(const CString& keyword) { m_browse.ShowKeyword(keyword); }
+    void ShowCompetitor(const CString& competitor) { m_browse.ShowCompetitor(competitor); }
+    void RefreshCurrentView() { m_browse.RefreshCurrentView(); }
+    void RecordHistory(bool replace) { m_browse.RecordHistory(replace); }
+    void NavigateTo(const CBrowseHistoryItem& item) { m_browse.NavigateTo(item); }
+    void OnBack() { m_browse.OnBack(); }
+    void OnNext() { m_browse.OnNext(); }
+    bool OnUpdateBack() const { return m_browse.OnUpdateBack(); }
+    bool OnUpdateNext() const { return m_browse.OnUpdateNext(); }
+    void RemoveProjectHistory(uint32_t projectId) { m_browse.RemoveProjectHistory(projectId); }
+    // Also the export commands' renumbering (IExportCommandHost); the rest of that host is the
+    // desktop's (CWxExportHost).
+    void RenumberIfNeeded() override { m_browse.RenumberIfNeeded(); }
 
     CString m_strConfigPath;
-    CBrowseLocation m_curLocation;
-    std::vector<CBrowseHistoryItem> m_arrHistory;
-    int32_t m_nHistoryIndex = -1;
-    bool m_bNavigating = false;
+    CBrowseController m_browse;
+    CBrowseLocation& m_curLocation = m_browse.m_curLocation;
+    std::vector<CBrowseHistoryItem>& m_arrHistory = m_browse.m_arrHistory;
+    int32_t& m_nHistoryIndex = m_browse.m_nHistoryIndex;
+    bool& m_bNavigating = m_browse.m_bNavigating;
     CTRibbonBar* m_wndRibbonBar = nullptr;
     wxBitmapButton* m_MainButton = nullptr;
     CProjectView* m_wndProjectView = nullptr;
@@ -91,13 +109,20 @@ public:
     void QuitAfterStartup() override;
     void ShowMessage(const CString& text, unsigned style) override;
 
+    // IBrowseHost
+    void RequestStop() override;
+    void BeginBusy() override;
+    void EndBusy() override;
+
+    // IMainFrameLink: the report side's current project.
+    bool GetCurrentProjectId(int& id) const override;
+
 private:
     void BuildRibbon();
     void ApplyLookToRibbon();
     void CreateDockingWindows();
     void RestoreLayout();
     void SaveLayout();
-    void ShowProject();
     void MoveFocusBetweenPanes(bool forward);
 
     void OnCharHook(wxKeyEvent& event);

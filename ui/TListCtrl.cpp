@@ -310,6 +310,9 @@ void CTListCtrl::SyncShape() {
     const int cols = m_pModel->GetColumnCount();
     m_pGrid->BeginBatch();
     if (cols != m_nShownCols) {
+        // The grid keeps its sort column through a column deletion and asserts on it later.
+        if (m_pGrid->GetSortingColumn() != wxNOT_FOUND)
+            m_pGrid->UnsetSortingColumn();
         if (m_nShownCols > 0) {
             wxGridTableMessage msg(m_pTable, wxGRIDTABLE_NOTIFY_COLS_DELETED, 0, m_nShownCols);
             m_pGrid->ProcessTableMessage(msg);
@@ -358,7 +361,11 @@ void CTListCtrl::SyncNow() {
     if (!m_bSyncPending)
         return;
     m_bSyncPending = false;
+    // The grid adjusts its own selection to deleted rows; the model's selection stays the one
+    // that counts.
+    m_bSyncingSelection = true;
     SyncShape();
+    m_bSyncingSelection = false;
     SyncSelection();
 }
 
@@ -380,7 +387,9 @@ void CTListCtrl::SyncSelection() {
 }
 
 void CTListCtrl::OnSortMarkChanged(int column, bool ascending) {
-    if (column < 0)
+    // The grid may not have the model's columns yet, and wx asserts on a column it lacks.
+    SyncNow();
+    if (column < 0 || column >= m_pGrid->GetNumberCols())
         m_pGrid->UnsetSortingColumn();
     else
         m_pGrid->SetSortingColumn(column, ascending);
@@ -414,7 +423,10 @@ void CTListCtrl::EnsureVisible(int row) {
 bool CTListCtrl::PostToOwner(int commandId) {
     if (!m_pOwner)
         return false;
-    wxQueueEvent(m_pOwner->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, commandId));
+    auto* event = new wxCommandEvent(wxEVT_MENU, commandId);
+    // The owner of two lists learns which one sent it.
+    event->SetEventObject(this);
+    wxQueueEvent(m_pOwner->GetEventHandler(), event);
     return true;
 }
 

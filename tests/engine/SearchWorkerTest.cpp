@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -51,6 +52,7 @@ public:
     bool m_bAnswers = false;     // the page comes at once; otherwise the server stays silent
     bool m_bCreateFails = false; // the browser cannot be created
     bool m_bNoThread = false;    // no thread can be made for the worker
+    bool m_bNoMemory = false;    // the thread's own state cannot be allocated
     std::vector<uint32_t> m_navigateTicks;
     std::vector<CString> m_urls;
     std::atomic<int> m_nDestroyed{0};
@@ -79,6 +81,8 @@ protected:
     std::thread NewThread() override {
         if (m_bNoThread)
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        if (m_bNoMemory)
+            throw std::bad_alloc();
         return CADThread::NewThread();
     }
 
@@ -303,14 +307,19 @@ TEST_F(FakeTransferTest, ThreadThatEndsAtOnceAndAThreadNeverMadeBothLetTheWaitEn
     noBrowser.m_bCreateFails = true;
     CFakeTransferWorker& noThread = AddFakeWorker();
     noThread.m_bNoThread = true;
+    CFakeTransferWorker& noMemory = AddFakeWorker();
+    noMemory.m_bNoMemory = true;
     CFakeTransferWorker& good = AddFakeWorker();
     good.m_bAnswers = true;
     m_engine.SetConnectionOptions();
     m_engine.m_bStop = true; // a stop left from the last run
-    m_engine.StartThreads();
+    EXPECT_NO_THROW(m_engine.StartThreads());
 
-    EXPECT_FALSE(noThread.m_pThread);
-    EXPECT_EQ(noThread.m_nState, CADThread::StateEnded) << "counted as ended at once";
+    for (const CFakeTransferWorker* never : {&noThread, &noMemory}) {
+        SCOPED_TRACE(never == &noThread ? "no system thread" : "no memory for the thread");
+        EXPECT_FALSE(never->m_pThread);
+        EXPECT_EQ(never->m_nState, CADThread::StateEnded) << "counted as ended at once";
+    }
     ASSERT_TRUE(WaitForThreads());
     EXPECT_EQ(m_engine.GetRunningThreadCount(), 0);
     for (const auto& w : m_engine.m_arrThreads)
@@ -322,6 +331,7 @@ TEST_F(FakeTransferTest, ThreadThatEndsAtOnceAndAThreadNeverMadeBothLetTheWaitEn
     // The next run joins the ended threads and starts them again.
     m_engine.ResetAnalysis();
     noThread.m_bNoThread = false;
+    noMemory.m_bNoMemory = false;
     m_engine.SetConnectionOptions();
     m_engine.StartThreads();
     ASSERT_TRUE(WaitForThreads());

@@ -92,7 +92,7 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     EXPECT_EQ(panes.GetPane("projects").caption, "Projects");
     EXPECT_EQ(panes.GetPane("projects").dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_FALSE(panes.GetPane("lower").IsShown());
-    EXPECT_FALSE(frame->m_wndView->m_pTabs->IsShown());
+    EXPECT_FALSE(frame->m_wndView->m_tabCtrl->IsShown());
 
     // Commands that need a project or a tree selection are off; Export's drop-down is on.
     for (int id : {ID_START_SEARCH, ID_EXPORT_CSV, ID_EXPORT_HTML, ID_PROJECT_ANALYZE, ID_PROJECT_EDIT,

@@ -98,6 +98,10 @@ TEST(FormatInt64, GroupsEveryThreeDigits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(U8(FormatInt64(c.value)), c.expected);
+        // The UTF-8 form, appended after what is there.
+        std::string appended = "x";
+        AppendInt64Utf8(appended, c.value);
+        EXPECT_EQ(appended, std::string("x") + c.expected);
     }
 }
 

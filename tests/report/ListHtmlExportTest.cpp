@@ -99,7 +99,8 @@ TEST_F(ListHtmlExportTest, PageTextIsShownAsTextNeverAsMarkup) {
     list.rows = {{u"<img src=x onerror=alert(1)>", u"&amp; 1", u"<img src=x onerror=alert(1)>"}};
     ASSERT_TRUE(Export(list));
     const std::string page = Page();
-    EXPECT_EQ(page.find("<img"), std::string::npos);
+    // The template's own no-script menu holds image tags; page data must add none.
+    EXPECT_EQ(page.find("<img src=x"), std::string::npos);
     EXPECT_NE(page.find("&nbsp;&lt;img src=x onerror=alert(1)&gt;&nbsp;"), std::string::npos);
     EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;</a>"), std::string::npos);
     // Entities the page already held stay as they were.
@@ -110,7 +111,8 @@ TEST_F(ListHtmlExportTest, EmptyListGivesOnlyTheTitleRow) {
     FakeList list;
     ASSERT_TRUE(Export(list, u"default", u"htm"));
     const std::string page = Page("default.htm");
-    EXPECT_EQ(Count(page, "<tr"), 1u);
+    // Only the list's own table counts: the no-script menu in the footer has rows of its own.
+    EXPECT_EQ(Count(page.substr(0, page.find("</table>")), "<tr"), 1u);
     EXPECT_NE(page.find("</table>"), std::string::npos);
 }
 

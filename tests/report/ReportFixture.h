@@ -19,27 +19,8 @@
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
 #include "support/ScopedEnv.h"
+#include "support/StatShapes.h"
 #include "support/TempDir.h"
-
-struct AdSpec {
-    std::u16string title;
-    std::u16string displayUrl;
-    std::u16string description;
-    bool top = false;
-    int page = 1;
-};
-
-struct ResultSpec {
-    std::u16string title;
-    std::u16string url;
-};
-
-struct KeywordShape {
-    std::u16string keyword;
-    int64_t totalResults = 0;
-    std::vector<AdSpec> ads;
-    std::vector<ResultSpec> results;
-};
 
 struct ShownMessage {
     std::string text;
@@ -82,22 +63,6 @@ inline std::string Crlf(const std::string& text) {
         out += c;
     }
     return out;
-}
-
-// Two keywords with distinct ad counts; shoeshop.com advertises on both and has an organic
-// result, bargains.net advertises on one, wiki.org has organic results only.
-inline std::vector<KeywordShape> ShoeKeywords() {
-    return {
-        {u"red shoes",
-         1200,
-         {{u"Cheap Reds", u"http://bargains.net", u"Low prices", false},
-          {u"Red Shoes Sale", u"shoeshop.com/red", u"Big sale", true}},
-         {{u"Shoe Shop", u"http://shoeshop.com"}, {u"Shoe Wiki", u"http://wiki.org/shoes"}}},
-        {u"blue shoes",
-         34567,
-         {{u"Blue Shoes", u"shoeshop.com/blue", u"All blue", true}},
-         {{u"Wiki Blue", u"http://wiki.org/blue"}}},
-    };
 }
 
 // Keyword kN has N ads, ad j on host dj.com, so keyword and competitor ad counts all differ.
@@ -151,30 +116,7 @@ protected:
         CQLProject& p = m_dm.m_arrProjects[index];
         p.m_strDbPath = m_data.WFile("prj" + std::to_string(index));
         EXPECT_TRUE(CreateDirectoryTree(p.m_strDbPath));
-        CKeywordStatData stat;
-        for (const KeywordShape& k : keywords) {
-            CKeywordResultData& data = stat.m_mapKeywords[k.keyword];
-            data.m_nTotalResults = k.totalResults;
-            for (size_t i = 0; i < k.ads.size(); ++i) {
-                CAdwordItem ad;
-                ad.m_strTitle = CString(k.ads[i].title);
-                ad.m_strDisplayUrl = CString(k.ads[i].displayUrl);
-                ad.m_strDescription = CString(k.ads[i].description);
-                ad.m_bTopSpot = k.ads[i].top;
-                ad.m_nOrder = static_cast<int32_t>(i + 1);
-                ad.m_nIndexOnPage = static_cast<int32_t>(i);
-                ad.m_nPage = k.ads[i].page;
-                data.m_arrAds.Add(ad);
-            }
-            for (size_t i = 0; i < k.results.size(); ++i) {
-                CSearchResultItem result;
-                result.m_strTitle = CString(k.results[i].title);
-                result.m_strUrl = CString(k.results[i].url);
-                result.m_nPosition = static_cast<int32_t>(i + 1);
-                data.m_arrResults.Add(result);
-            }
-        }
-        stat.BuildDomainStats();
+        CKeywordStatData stat = BuildKeywordStat(keywords);
         EXPECT_TRUE(SaveKeywordStatFile(stat, p.GetKeywordStatPath(), p.m_PrjStat));
         p.m_PrjStat.m_tLastUpdate = lastUpdate;
         SetExportFlags(p, flags);

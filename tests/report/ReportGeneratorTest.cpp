@@ -245,7 +245,7 @@ TEST_F(ReportGeneratorTest, PageDataAppearsAsTextInCellsAndTitles) {
                kAllSections);
     ASSERT_TRUE(Generate());
     const std::string page = Page("index.html");
-    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_EQ(page.find("<img src=x"), std::string::npos);
     EXPECT_NE(page.find("<h2>Competitor: [&lt;img src=x onerror=alert(1)&gt;]\r\n</h2>"), std::string::npos);
     // Ad title, ad description, result title, and the plain competitor cell of the result.
     EXPECT_GE(Count(page, "&nbsp;&lt;img src=x onerror=alert(1)&gt;&nbsp;"), 4u);

@@ -132,7 +132,7 @@ bool CListCtrlModel::DeleteItem(int row) {
     if (m_pView)
         m_pView->OnRowsChanged();
     if (wasSelected)
-        NotifySelection();
+        NotifyDeletedSelection();
     OnRowCheckChanged();
     return true;
 }
@@ -144,7 +144,22 @@ void CListCtrlModel::DeleteAllItems() {
     if (m_pView)
         m_pView->OnRowsChanged();
     if (hadSelection)
-        NotifySelection();
+        NotifyDeletedSelection();
+}
+
+void CListCtrlModel::AppendRows(std::vector<std::vector<CString>>&& rows) {
+    const size_t width = std::max<size_t>(m_arrColumns.size(), 1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (auto& cells : rows) {
+        Row row;
+        row.cells = std::move(cells);
+        row.cells.resize(width);
+        row.check = NewRowCheck();
+        m_rows.push_back(std::move(row));
+    }
+    if (m_pView)
+        m_pView->OnRowsChanged();
+    OnRowCheckChanged();
 }
 
 bool CListCtrlModel::IsSelected(int row) const {
@@ -180,6 +195,18 @@ void CListCtrlModel::SelectItemByText(const CString& text) {
     }
 }
 
+bool CListCtrlModel::SelectExactItem(const CString& text) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].cells.empty() && m_rows[i].cells[0] == text) {
+            SetSelected(static_cast<int>(i), true);
+            if (m_pView)
+                m_pView->EnsureVisible(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
 void CListCtrlModel::DeselectAll() {
     bool changed = false;
     for (Row& row : m_rows)
@@ -206,6 +233,12 @@ void CListCtrlModel::ReverseSelection() {
 void CListCtrlModel::NotifySelection() {
     if (m_pView)
         m_pView->OnSelectionChanged();
+}
+
+void CListCtrlModel::NotifyDeletedSelection() {
+    m_bDeletingRows = true;
+    NotifySelection();
+    m_bDeletingRows = false;
 }
 
 int CListCtrlModel::CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts,
@@ -293,6 +326,12 @@ void CListCtrlModel::SetSortArrow(int column, bool ascending) {
         m_pView->OnSortMarkChanged(m_nSortMarkColumn, ascending);
 }
 
+void CListCtrlModel::ResetSort() {
+    m_bAscending = true;
+    m_nSortColumn = -1;
+    SetSortArrow(-1, true);
+}
+
 void CListCtrlModel::OnColumnClick(int column) {
     const bool ascending = column != m_nSortColumn ? true : !m_bAscending;
     SortByColumn(column, ascending);
@@ -376,9 +415,7 @@ void CListCtrlModel::SaveListStatus(CListStatus& status) const {
 }
 
 void CListCtrlModel::RestoreListStatus(const CListStatus& status) {
-    m_bAscending = true;
-    m_nSortColumn = -1;
-    SetSortArrow(-1, true);
+    ResetSort();
     // The sort column was reset first, so this is a fresh sort in the saved direction.
     if (status.nSortColumn >= 0) {
         SortByColumn(status.nSortColumn, !status.bDescending);

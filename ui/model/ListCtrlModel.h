@@ -46,6 +46,8 @@ public:
     virtual int GetRowsPerPage() const { return 0; }
     virtual void SetScroll(int /*horz*/, int /*vert*/) {}
     virtual void EnsureVisible(int /*row*/) {}
+    // Off while a list is refilled, on again after it.
+    virtual void SetRedraw(bool /*on*/) {}
     // The owner's side: commands 31000-31020 and Delete are posted on to it; false without one.
     virtual bool PostToOwner(int /*commandId*/) { return false; }
 };
@@ -76,6 +78,12 @@ public:
     intptr_t GetItemData(int row) const;
     bool DeleteItem(int row);
     void DeleteAllItems();
+    // Appends whole rows at once (a refill of thousands of rows tells the view once).
+    void AppendRows(std::vector<std::vector<CString>>&& rows);
+    void SetRedraw(bool on) {
+        if (m_pView)
+            m_pView->SetRedraw(on);
+    }
 
     // Selection.
     bool IsSelected(int row) const;
@@ -83,6 +91,9 @@ public:
     int GetSelectedCount() const;
     int GetFirstSelected() const;
     void SelectItemByText(const CString& text);
+    // Selects the first row whose first cell is exactly text (case-sensitive) and scrolls it
+    // into view; false without one.
+    bool SelectExactItem(const CString& text);
     void DeselectAll();
     void SelectAll();
     void ReverseSelection();
@@ -90,6 +101,8 @@ public:
     // Sorting.
     virtual bool SortByColumn(int column, bool ascending);
     void SetSortArrow(int column, bool ascending);
+    // Unsorted again: ascending, no sort column and no sort mark.
+    void ResetSort();
     // A click on a header column: ascending for a new column, the other way for the same one.
     virtual void OnColumnClick(int column);
     int GetSortMarkColumn() const { return m_nSortMarkColumn; }
@@ -121,6 +134,9 @@ public:
     }
 
     bool IsAscending() const { return m_bAscending; }
+    // True while the view hears of a selection that ended because its rows were deleted, which
+    // is no change of any row's selected state.
+    bool IsDeletingRows() const { return m_bDeletingRows; }
     int GetSortColumn() const { return m_nSortColumn; }
 
     int32_t m_nHitRow = -1;
@@ -150,8 +166,10 @@ private:
     int CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts, const std::vector<int32_t>& first,
                     const std::vector<int32_t>& second) const;
     void NotifySelection();
+    void NotifyDeletedSelection();
 
     bool m_bAscending = false;
+    bool m_bDeletingRows = false;
     int32_t m_nSortColumn = -1;
     int m_nSortMarkColumn = -1;
     bool m_bSortMarkAscending = true;

@@ -4,6 +4,7 @@
 #include "lib/src/Tovan/NumberFormat.h"
 #include "lib/src/Tovan/TFile.h"
 #include "lib/src/Tovan/Utf8.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ void CGridGenerator::SetRowCount(int count) {
         row.resize(m_arrCols.size());
 }
 
-void CGridGenerator::SetCell(int row, int column, std::string_view text) {
+void CGridGenerator::SetCell(int row, int column, std::string_view text) { SetCellText(row, column, std::string(text)); }
+
+void CGridGenerator::SetCellText(int row, int column, std::string&& text) {
     if (row < 0 || row > GetRowCount()) {
         LogError("table row %d out of range (%d rows)", row, GetRowCount());
         return;
@@ -70,28 +73,37 @@ void CGridGenerator::SetCell(int row, int column, std::string_view text) {
         LogError("table column %d out of range (%d cells)", column, static_cast<int>(cells.size()));
         return;
     }
-    cells[static_cast<size_t>(column)] = text;
+    cells[static_cast<size_t>(column)] = std::move(text);
 }
 
-void CGridGenerator::SetCell(int row, int column, const CString& text) { SetCell(row, column, ToUtf8String(text)); }
+void CGridGenerator::SetCell(int row, int column, const CString& text) { SetCellText(row, column, ToUtf8String(text)); }
 
 void CGridGenerator::SetCell(int row, int column, double value) {
-    SetCell(row, column, FormatStringA("%0.2f", value));
+    SetCellText(row, column, FormatStringA("%0.2f", value));
 }
 
 void CGridGenerator::SetInt64Cell(int row, int column, int64_t value) {
-    SetCell(row, column, ToUtf8String(FormatInt64(value)));
+    std::string text;
+    AppendInt64Utf8(text, value);
+    SetCellText(row, column, std::move(text));
 }
 
 void CGridGenerator::SetLinkCell(int row, int column, const CString& text, const CString& target) {
     // Only addresses outside the report open in a new window.
     const bool external = target.Find(u"://") >= 0;
-    CString cell = external ? CString(u"<a target=_blank href=\"") : CString(u"<a href=\"");
-    cell += SanitizeHref(target);
-    cell += u"\">";
-    cell += MakeBreakableText(text);
-    cell += u"</a>";
-    SetCell(row, column, cell);
+    // Built in UTF-8 piece by piece; the pieces meet at ASCII, so this is the text converted whole.
+    std::string cell;
+    cell.reserve(40 + static_cast<size_t>(target.GetLength() + text.GetLength()) * 5 / 4);
+    cell += external ? "<a target=_blank href=\"" : "<a href=\"";
+    m_strScratch.clear();
+    AppendSanitizedHref(m_strScratch, target.str());
+    AppendUtf16AsUtf8(cell, m_strScratch);
+    cell += "\">";
+    m_strScratch.clear();
+    AppendBreakableText(m_strScratch, text.str());
+    AppendUtf16AsUtf8(cell, m_strScratch);
+    cell += "</a>";
+    SetCellText(row, column, std::move(cell));
 }
 
 bool CGridGenerator::WriteHeaderRow(CTFile& file) const {
@@ -116,17 +128,33 @@ bool CGridGenerator::WriteHeaderRow(CTFile& file) const {
 }
 
 bool CGridGenerator::WriteRows(CTFile& file) const {
+    // The opening of every cell of a column and of both row kinds, formed once per table.
+    auto cellOpening = [](const CGridCol* col) {
+        std::string text = col && col->m_bCellNoWrap ? "<td nowrap><p align=\"" : "<td><p align=\"";
+        AppendText(text, col ? std::string_view(col->m_strAlign) : std::string_view("right"));
+        text += "\">&nbsp;";
+        return text;
+    };
+    std::vector<std::string> openings;
+    openings.reserve(m_arrCols.size());
+    for (const CGridCol& col : m_arrCols)
+        openings.push_back(cellOpening(&col));
+    const std::string beyond = cellOpening(nullptr);
+    auto rowOpening = [](const std::string& cls) {
+        std::string text = "<tr class=\"";
+        AppendText(text, cls);
+        text += "\">\n";
+        return text;
+    };
+    const std::string evenRow = rowOpening(m_strEvenClass);
+    const std::string oddRow = rowOpening(m_strOddClass);
+
     std::string out;
     for (size_t i = 0; i < m_arrRows.size(); ++i) {
         const CGridRow& row = m_arrRows[i];
-        out += "<tr class=\"";
-        AppendText(out, i % 2 == 0 ? m_strEvenClass : m_strOddClass);
-        out += "\">\n";
+        out += i % 2 == 0 ? evenRow : oddRow;
         for (size_t j = 0; j < row.size(); ++j) {
-            const CGridCol* col = j < m_arrCols.size() ? &m_arrCols[j] : nullptr;
-            out += col && col->m_bCellNoWrap ? "<td nowrap><p align=\"" : "<td><p align=\"";
-            AppendText(out, col ? std::string_view(col->m_strAlign) : std::string_view("right"));
-            out += "\">&nbsp;";
+            out += j < openings.size() ? openings[j] : beyond;
             AppendText(out, row[j]);
             out += "&nbsp;</p></td>\n";
         }

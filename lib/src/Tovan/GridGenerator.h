@@ -77,4 +77,9 @@ public:
 
 private:
     void SetInt64Cell(int row, int column, int64_t value);
+    // SetCell with the text handed over rather than copied.
+    void SetCellText(int row, int column, std::string&& text);
+
+    // Room reused by every link cell for its target and text before they are converted.
+    std::u16string m_strScratch;
 };

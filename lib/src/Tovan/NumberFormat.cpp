@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 #include "lib/src/Tovan/Log.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -57,8 +59,23 @@ char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<cha
 // Browsers drop tabs and line breaks anywhere in a URL and leading blanks and C0 control characters,
 // and decode character references in an attribute before they look at the scheme; the check sees
 // the target as they do, so "jav&#x61;script:" or " java\tscript:" is caught too.
-std::u16string SchemeView(const std::u16string& href) {
-    std::u16string seen;
+// The few characters the scheme check needs, kept without allocating: a report tests every link.
+struct CSchemeText {
+    char16_t chars[16];
+    size_t count = 0;
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    void push_back(char16_t c) {
+        if (count < std::size(chars))
+            chars[count++] = c;
+    }
+    int compare(size_t pos, size_t n, std::u16string_view other) const {
+        return std::u16string_view(chars, count).compare(pos, n, other);
+    }
+};
+
+CSchemeText SchemeView(std::u16string_view href) {
+    CSchemeText seen;
     auto see = [&seen](char16_t c) {
         if (c == u'\t' || c == u'\n' || c == u'\r' || (seen.empty() && c <= 0x20))
             return;
@@ -120,8 +137,8 @@ std::u16string SchemeView(const std::u16string& href) {
     return seen;
 }
 
-bool IsScriptOrDataTarget(const std::u16string& href) {
-    std::u16string scheme = SchemeView(href);
+bool IsScriptOrDataTarget(std::u16string_view href) {
+    const CSchemeText scheme = SchemeView(href);
     for (std::u16string_view bad : {std::u16string_view(u"javascript:"), std::u16string_view(u"vbscript:"),
                                     std::u16string_view(u"data:")}) {
         if (scheme.compare(0, bad.size(), bad) == 0)
@@ -202,28 +219,42 @@ CString ApplyNumberFormat(const CString& number, int decimals) {
     return CString(std::move(out));
 }
 
-CString FormatInt64(int64_t value) {
-    // Reports format every count of a large project: group the digits directly instead of
-    // formatting a text and parsing it again.
+namespace {
+
+// Digits grouped with the separator of the number format, appended to out (narrow or wide).
+template <class STRING>
+void AppendGroupedDigits(STRING& out, int64_t value, const STRING& separator) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, value);
     const char* begin = digits;
-    std::u16string out;
     if (*begin == '-') {
-        out += u'-';
+        out += '-';
         ++begin;
     }
     const CNumberFormat& fmt = GetNumberFormat();
-    const std::u16string& sep = fmt.ThousandSep.str();
     const size_t count = static_cast<size_t>(r.ptr - begin);
     const size_t group = fmt.Grouping > 0 ? static_cast<size_t>(fmt.Grouping) : count + 1;
-    out.reserve(out.size() + count + count / group * sep.size());
+    out.reserve(out.size() + count + count / group * separator.size());
     for (size_t i = 0; i < count; ++i) {
         if (i > 0 && (count - i) % group == 0)
-            out += sep;
-        out += static_cast<char16_t>(begin[i]);
+            out += separator;
+        out += static_cast<typename STRING::value_type>(begin[i]);
     }
+}
+
+} // namespace
+
+CString FormatInt64(int64_t value) {
+    // Reports format every count of a large project: group the digits directly instead of
+    // formatting a text and parsing it again.
+    std::u16string out;
+    AppendGroupedDigits(out, value, GetNumberFormat().ThousandSep.str());
     return CString(std::move(out));
+}
+
+void AppendInt64Utf8(std::string& out, int64_t value) {
+    static const std::string separator = Utf16ToUtf8(GetNumberFormat().ThousandSep.str());
+    AppendGroupedDigits(out, value, separator);
 }
 
 CString FormatDouble(double value) {
@@ -264,10 +295,10 @@ CString GetWeekdayAbbrev(int day) {
     return CString(kWeekdays[day]);
 }
 
-CString SanitizeHref(const CString& href) {
-    std::u16string text = href.str().substr(0, kMaxHtmlText);
-    std::u16string out;
-    out.reserve(text.size());
+void AppendSanitizedHref(std::u16string& out, std::u16string_view href) {
+    const std::u16string_view text = href.substr(0, kMaxHtmlText);
+    const size_t start = out.size();
+    out.reserve(start + text.size());
     for (char16_t c : text) {
         if (c == u'<' || c == u'>')
             out += u' ';
@@ -280,15 +311,21 @@ CString SanitizeHref(const CString& href) {
     }
     // The scheme is judged on the text as it is written: "<javascript:" becomes
     // " javascript:", which a browser runs once it has dropped the leading blank.
-    if (IsScriptOrDataTarget(out))
-        return CString(u"#");
+    if (IsScriptOrDataTarget(std::u16string_view(out).substr(start))) {
+        out.resize(start);
+        out += u'#';
+    }
+}
+
+CString SanitizeHref(const CString& href) {
+    std::u16string out;
+    AppendSanitizedHref(out, href.str());
     return CString(std::move(out));
 }
 
-CString MakeBreakableText(const CString& text) {
-    const std::u16string in = text.str().substr(0, kMaxHtmlText);
-    std::u16string out;
-    out.reserve(in.size() + in.size() / 8);
+void AppendBreakableText(std::u16string& out, std::u16string_view text) {
+    const std::u16string_view in = text.substr(0, kMaxHtmlText);
+    out.reserve(out.size() + in.size() + in.size() / 8);
     auto append = [&](char16_t c) {
         if (c == u'<')
             out += u"&lt;";
@@ -316,5 +353,10 @@ CString MakeBreakableText(const CString& text) {
             counter = 0;
         }
     }
+}
+
+CString MakeBreakableText(const CString& text) {
+    std::u16string out;
+    AppendBreakableText(out, text.str());
     return CString(std::move(out));
 }

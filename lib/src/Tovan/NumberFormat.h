@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/String.h"
 
@@ -29,6 +31,8 @@ CString ApplyNumberFormat(const CString& number, int decimals);
 
 // 1234567 -> "1,234,567".
 CString FormatInt64(int64_t value);
+// The same text in UTF-8, appended to out.
+void AppendInt64Utf8(std::string& out, int64_t value);
 // The six-decimal "%f" text rounded to two decimals: 2.675 -> "2.68", 1234.5678 -> "1,234.57".
 CString FormatDouble(double value);
 
@@ -44,7 +48,11 @@ CString GetWeekdayAbbrev(int day);
 // A link target made harmless for an href attribute: the first 4,096 characters, '<' and '>' as
 // blanks, '"' as %22, '\'' as %27, and "#" in place of a javascript:, vbscript: or data: target.
 CString SanitizeHref(const CString& href);
+// The same appended to out.
+void AppendSanitizedHref(std::u16string& out, std::u16string_view href);
 
 // A link text that a browser can wrap: the first 4,096 characters, '<' and '>' as entities, and a
 // blank after each of " & ' / = ? and after every 41 characters without one, from the 21st on.
 CString MakeBreakableText(const CString& text);
+// The same appended to out.
+void AppendBreakableText(std::u16string& out, std::u16string_view text);

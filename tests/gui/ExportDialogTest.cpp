@@ -138,6 +138,12 @@ protected:
         }
         return wxID_CANCEL;
     }
+    // A menu command as the window receives it, then what it posts.
+    static void RunCommand(wxWindow* window, int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        window->ProcessWindowEvent(command);
+        RunEventLoop(100);
+    }
     static void Press(wxDialog& dialog, int id) {
         wxCommandEvent click(wxEVT_BUTTON, id);
         click.SetEventObject(dialog.FindWindow(id));
@@ -166,9 +172,7 @@ private:
 };
 
 TEST_F(ExportDialog, ExportToHtmlWritesTheReportAndOpensItsIndexPage) {
-    wxCommandEvent command(wxEVT_MENU, ID_EXPORT_HTML);
-    g_pMainFrame->ProcessWindowEvent(command);
-    RunEventLoop(100);
+    RunCommand(g_pMainFrame, ID_EXPORT_HTML);
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_EQ(optionDialogs, 1);
     EXPECT_EQ(mode, 0);
@@ -193,10 +197,8 @@ TEST_F(ExportDialog, ExportToHtmlWritesTheReportAndOpensItsIndexPage) {
 }
 
 // Export to CSV: "All" rows, Browse's save dialog for CSV files, and the location as typed kept.
-TEST_F(ExportDialog, ExportToCsvWritesTheFileChosenThroughBrowse) {
-    wxCommandEvent command(wxEVT_MENU, ID_EXPORT_CSV);
-    g_pMainFrame->ProcessWindowEvent(command);
-    RunEventLoop(100);
+TEST_F(ExportDialog, ExportToCsvWritesTheTypedFileAndBrowseOffersCsvFiles) {
+    RunCommand(g_pMainFrame, ID_EXPORT_CSV);
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(startRange, "All");
@@ -220,9 +222,7 @@ TEST_F(ExportDialog, ListExportToHtmlWritesTheListPage) {
     list->Model().SetItemText(0, 1, u"Shoe <b>Sale</b>");
     frame->Show();
     RunEventLoop(100);
-    wxCommandEvent command(wxEVT_MENU, ID_LIST_EXPORT_HTML);
-    list->ProcessWindowEvent(command);
-    RunEventLoop(100);
+    RunCommand(list, ID_LIST_EXPORT_HTML);
     frame->Destroy();
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_EQ(mode, 2);

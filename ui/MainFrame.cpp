@@ -71,8 +71,10 @@ void PostMainFrameNotify(int32_t code, long lParam) {
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, ResText(57344), wxDefaultPosition, wxSize(1000, 700)),
-      m_browse(CQuillaryDataManager::GetInstance(), *this), m_data(CQuillaryDataManager::GetInstance()) {
+      CWxExportHost(this), m_browse(CQuillaryDataManager::GetInstance(), *this),
+      m_data(CQuillaryDataManager::GetInstance()) {
     g_pMainFrame = this;
+    SetPrintBackend(&m_printBackend);
     long stored = 0;
     theApp.m_nAppLook = ReadAppLook(wxConfigBase::Get()->Read("ApplicationLook", &stored)
                                         ? std::optional<long>(stored) : std::nullopt);
@@ -107,6 +109,8 @@ CMainFrame::CMainFrame()
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnApplicationLook(static_cast<unsigned>(e.GetId())); },
          ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_OFF_2007_AQUA);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp.OnAppAbout(); }, wxID_ABOUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnExportHtml(); }, ID_EXPORT_HTML);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnExportCsv(); }, ID_EXPORT_CSV);
 
     // The project and analysis commands run on the one engine; its progress window and captcha
     // window are ours.
@@ -159,6 +163,8 @@ CMainFrame::~CMainFrame() {
     m_mgr.UnInit();
     // Nothing reads it once the window is gone.
     g_pMainFrame = nullptr;
+    if (GetPrintBackend() == &m_printBackend)
+        SetPrintBackend(nullptr);
 }
 
 void CMainFrame::BuildRibbon() {
@@ -434,6 +440,11 @@ bool CMainFrame::GetCurrentProjectId(int& id) const {
     id = static_cast<int>(m_curLocation.nProjectId);
     return true;
 }
+
+void CMainFrame::OnExportHtml() { RunExportHtmlCommand(*this, GetExportDocumentsFolder()); }
+
+// The wait cursor shows while the file is written (SetBusy).
+void CMainFrame::OnExportCsv() { RunExportCsvCommand(*this, GetExportDocumentsFolder()); }
 
 CString CMainFrame::GetListTitle(int kind) const {
     std::vector<CString> names;

@@ -11,6 +11,8 @@
 
 #include "platform/String.h"
 #include "report/MainFrameLink.h"
+#include "ui/ExportHost.h"
+#include "ui/PrintBackend.h"
 #include "ui/model/AppLook.h"
 #include "ui/model/BrowseController.h"
 #include "ui/model/BrowseRecords.h"
@@ -51,12 +53,19 @@ wxDECLARE_EVENT(EVT_MAINFRAME_NOTIFY, wxCommandEvent);
 // The main list's selection change is handled at once; every other code is queued.
 void PostMainFrameNotify(int32_t code, long lParam);
 
-class CMainFrame : public wxFrame, public IStartupWindow, public IBrowseHost, public IMainFrameLink {
+class CMainFrame : public wxFrame,
+                   public IStartupWindow,
+                   public IBrowseHost,
+                   public IMainFrameLink,
+                   public CWxExportHost {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
-    CString GetListTitle(int kind) const;
+    // IMainFrameLink (with GetCurrentProjectId below)
+    CString GetListTitle(int kind) const override;
+    void OnExportHtml();
+    void OnExportCsv();
     void OnApplicationLook(unsigned id);
 
     // Browsing: what the views show and the history, kept by the controller.
@@ -72,7 +81,9 @@ public:
     bool OnUpdateBack() const { return m_browse.OnUpdateBack(); }
     bool OnUpdateNext() const { return m_browse.OnUpdateNext(); }
     void RemoveProjectHistory(uint32_t projectId) { m_browse.RemoveProjectHistory(projectId); }
-    void RenumberIfNeeded() { m_browse.RenumberIfNeeded(); }
+    // Also the export commands' renumbering (IExportCommandHost); the rest of that host is the
+    // desktop's (CWxExportHost).
+    void RenumberIfNeeded() override { m_browse.RenumberIfNeeded(); }
 
     CString m_strConfigPath;
     CBrowseController m_browse;
@@ -141,6 +152,7 @@ private:
     std::unique_ptr<CAnalyzeProgressWndView> m_pProgressView;
     std::unique_ptr<CCaptchaPromptWx> m_pCaptchaPrompt;
     EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;
+    CWxPrintBackend m_printBackend{this};
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/clipbrd.h>
+#include <wx/datetime.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
@@ -12,6 +13,9 @@
 
 #include "lib/src/Tovan/Log.h"
 #include "ui/Art.h"
+#include "ui/ExportHost.h"
+#include "ui/MainFrame.h"
+#include "ui/PrintBackend.h"
 #include "ui/WxText.h"
 #include "ui/model/HyperLinkModel.h"
 
@@ -286,6 +290,12 @@ void CTListCtrl::ShowContextMenu(const wxPoint& screenPoint) {
 void CTListCtrl::OnMenuCommand(wxCommandEvent& event) {
     if (m_pModel->OnCommand(event.GetId()))
         return;
+    switch (event.GetId()) {
+    case ID_LIST_EXPORT_CSV: OnExportListCsv(); return;
+    case ID_LIST_EXPORT_HTML: OnExportListHtml(); return;
+    case ID_LIST_PRINT: OnPrintList(); return;
+    default: break;
+    }
     if (m_pCommandTarget && m_pCommandTarget != this) {
         wxCommandEvent forwarded(wxEVT_MENU, event.GetId());
         forwarded.SetEventObject(this);
@@ -418,4 +428,51 @@ bool CTListCtrl::PostToOwner(int commandId) {
     event->SetEventObject(this);
     wxQueueEvent(m_pOwner->GetEventHandler(), event);
     return true;
+}
+
+int CTListCtrl::GetColumnWidth(int column) const {
+    return column >= 0 && column < m_pGrid->GetNumberCols() ? m_pGrid->GetColSize(column) : 0;
+}
+
+namespace {
+
+// The list's exports run through the main window, which renumbers duplicate projects first; a
+// list shown without one uses the desktop alone.
+template <typename Command>
+void RunListExport(wxWindow* list, Command command) {
+    if (g_pMainFrame) {
+        command(static_cast<IExportCommandHost&>(*g_pMainFrame));
+        return;
+    }
+    CWxExportHost host(wxGetTopLevelParent(list));
+    command(host);
+}
+
+} // namespace
+
+void CTListCtrl::OnExportListCsv() {
+    RunListExport(this, [this](IExportCommandHost& host) { RunExportListCsvCommand(host, *this); });
+}
+
+void CTListCtrl::OnExportListHtml() {
+    RunListExport(this, [this](IExportCommandHost& host) {
+        RunExportListHtmlCommand(host, *this, GetExportDocumentsFolder());
+    });
+}
+
+void CTListCtrl::OnPrintList() {
+    CWxPrintBackend localBackend(wxGetTopLevelParent(this));
+    IPrintBackend* previous = GetPrintBackend();
+    if (!previous)
+        SetPrintBackend(&localBackend);
+    // Screen pixels per centimetre from the display's size in millimetres, which agrees with
+    // the screen's pixels where the screen context's size does not.
+    CListCtrlPrintJob job(*this, ScreenPixelsPerCm(wxGetDisplaySize().GetWidth(), wxGetDisplaySizeMM().GetWidth()));
+    job.m_fnStamp = [] {
+        const wxDateTime now = wxDateTime::Now();
+        return CPrintStamp{FromWx(now.FormatDate()), FromWx(now.FormatTime())};
+    };
+    job.Print();
+    if (!previous)
+        SetPrintBackend(nullptr);
 }

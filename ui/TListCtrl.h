@@ -8,6 +8,8 @@
 #include <wx/grid.h>
 #include <wx/panel.h>
 
+#include "report/ListCtrlPrintJob.h"
+#include "report/ListSource.h"
 #include "ui/model/ListCtrlModel.h"
 
 class wxMenu;
@@ -19,7 +21,7 @@ public:
     virtual void OnListContextMenu(int listId, wxMenu* menu) = 0;
 };
 
-class CTListCtrl : public wxPanel, public IListView {
+class CTListCtrl : public wxPanel, public IListView, public IListSource, public IListPrintSource {
 public:
     CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model = nullptr);
     ~CTListCtrl() override;
@@ -53,6 +55,19 @@ public:
     void SetScroll(int horz, int vert) override;
     void EnsureVisible(int row) override;
     bool PostToOwner(int commandId) override;
+
+    // IListSource and IListPrintSource: the exports and the printout read the list as shown.
+    const std::vector<CListColInitParam>& GetColumns() const override { return m_pModel->m_arrColumns; }
+    int GetItemCount() const override { return m_pModel->GetItemCount(); }
+    CString GetItemText(int row, int column) const override { return m_pModel->GetItemText(row, column); }
+    EListTitleKind GetTitleKind() const override { return static_cast<EListTitleKind>(m_pModel->m_nTitleKind); }
+    int GetColumnCount() const override { return m_pModel->GetColumnCount(); }
+    int GetColumnWidth(int column) const override;
+    CString GetColumnHeading(int column) const override { return m_pModel->GetColumnCaption(column); }
+
+    void OnExportListCsv();
+    void OnExportListHtml();
+    void OnPrintList();
 
 protected:
     virtual void OnCellClick(int row, int column, const wxPoint& gridWindowPoint);

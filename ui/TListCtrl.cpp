@@ -13,9 +13,11 @@
 
 #include "lib/src/Tovan/Log.h"
 #include "ui/Art.h"
+#include "ui/DialogRunner.h"
 #include "ui/ExportHost.h"
 #include "ui/MainFrame.h"
 #include "ui/PrintBackend.h"
+#include "ui/SelectionDlgs.h"
 #include "ui/WxText.h"
 #include "ui/model/HyperLinkModel.h"
 
@@ -291,6 +293,7 @@ void CTListCtrl::OnMenuCommand(wxCommandEvent& event) {
     if (m_pModel->OnCommand(event.GetId()))
         return;
     switch (event.GetId()) {
+    case ID_LIST_CUSTOM_COPY: OnCustomCopy(); return;
     case ID_LIST_EXPORT_CSV: OnExportListCsv(); return;
     case ID_LIST_EXPORT_HTML: OnExportListHtml(); return;
     case ID_LIST_PRINT: OnPrintList(); return;
@@ -303,6 +306,16 @@ void CTListCtrl::OnMenuCommand(wxCommandEvent& event) {
         return;
     }
     event.Skip();
+}
+
+void CTListCtrl::OnCustomCopy() {
+    // The dialog edits a copy, so Cancel leaves the remembered columns as they were.
+    std::vector<int32_t> states = m_pModel->m_arrCopyColumns;
+    CColSelDlg dialog(this, m_pModel->m_arrColumns, states);
+    if (RunModalDialog(dialog) != wxID_OK)
+        return;
+    m_pModel->m_arrCopyColumns = states;
+    m_pModel->CopySelectionToClipboard(m_pModel->m_arrCopyColumns);
 }
 
 void CTListCtrl::SyncShape() {

@@ -65,6 +65,7 @@ public:
     int GetColumnWidth(int column) const override;
     CString GetColumnHeading(int column) const override { return m_pModel->GetColumnCaption(column); }
 
+    void OnCustomCopy();
     void OnExportListCsv();
     void OnExportListHtml();
     void OnPrintList();

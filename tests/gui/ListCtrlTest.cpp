@@ -9,6 +9,8 @@
 #include "gui/support/GuiHarness.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/CheckListCtrl.h"
+#include "ui/DialogRunner.h"
+#include "ui/SelectionDlgs.h"
 #include "ui/TListCtrl.h"
 #include "ui/WxText.h"
 
@@ -111,6 +113,45 @@ TEST_F(ListWindow, CtrlCCopiesTheModelsTextNotTheGridsBlock) {
     EXPECT_EQ(std::string(data.GetText().utf8_str()),
               "b.example\tTitle B\thttps://b.example/\tdesc\t1\t2\t1234\n"
               "c.example\tTitle C\thttps://c.example/\tdesc\t2\t3\t0");
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(ListWindow, CustomCopyAsksForTheColumnsAndCancelCopiesNothing) {
+    MessageBoxRecorder boxes;
+    CListCtrlModel& model = m_list->Model();
+    model.SetSelected(0, true);
+    model.SetSelected(2, true);
+    m_list->SyncNow();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(L"kept"));
+    wxTheClipboard->Flush();
+    wxTheClipboard->Close();
+    auto readClipboard = [] {
+        wxTextDataObject data;
+        if (!wxTheClipboard->Open())
+            return std::string("(closed)");
+        wxTheClipboard->GetData(data);
+        wxTheClipboard->Close();
+        return std::string(data.GetText().utf8_str());
+    };
+
+    int asked = 0;
+    int answer = wxID_CANCEL;
+    DialogRunnerHook old = SetDialogRunnerHook([&](wxDialog& dialog) {
+        asked += dynamic_cast<CColSelDlg*>(&dialog) != nullptr;
+        return answer;
+    });
+    wxCommandEvent command(wxEVT_MENU, ID_LIST_CUSTOM_COPY);
+    m_list->GetEventHandler()->ProcessEvent(command);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(readClipboard(), "kept");
+
+    // OK with the remembered choice: the first column only.
+    answer = wxID_OK;
+    m_list->GetEventHandler()->ProcessEvent(command);
+    SetDialogRunnerHook(old);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(readClipboard(), "b.example\nc.example");
     EXPECT_TRUE(boxes.texts.empty());
 }
 

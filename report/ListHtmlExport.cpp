@@ -43,14 +43,8 @@ bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& te
     }
     const CReportOption option(m_strTitle, m_strTitle);
 
-    const CTemplateTableStyle& style = m_pTemplate->m_TableStyle;
     m_pGrid->Reset();
-    m_pGrid->m_strTitleClass = style.m_strTitleRowClass;
-    m_pGrid->m_strOddClass = style.m_strOddRowClass;
-    m_pGrid->m_strEvenClass = style.m_strEvenRowClass;
-    m_pGrid->m_strSummaryClass = style.m_strSummaryRowClass;
-    m_pGrid->m_strSolidClass = style.m_strSolidRowClass;
-    m_pGrid->m_strWeekendClass = style.m_strWeekendRowClass;
+    UseTemplateRowClasses();
     std::vector<CListColInitParam> columns = list.GetColumns();
     const int columnCount = static_cast<int>(columns.size());
     columns.push_back({}); // the end row the table walk stops at

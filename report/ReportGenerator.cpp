@@ -166,13 +166,7 @@ bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLi
         VARNOLT_LOG_ERROR("no report template is loaded");
         return false;
     }
-    const CTemplateTableStyle& style = m_pTemplate->m_TableStyle;
-    m_pGrid->m_strTitleClass = style.m_strTitleRowClass;
-    m_pGrid->m_strOddClass = style.m_strOddRowClass;
-    m_pGrid->m_strEvenClass = style.m_strEvenRowClass;
-    m_pGrid->m_strSummaryClass = style.m_strSummaryRowClass;
-    m_pGrid->m_strSolidClass = style.m_strSolidRowClass;
-    m_pGrid->m_strWeekendClass = style.m_strWeekendRowClass;
+    UseTemplateRowClasses();
 
     if (!CopyTemplateFiles(m_strOutputFolder))
         return false;
@@ -274,6 +268,16 @@ bool NoTemplate() {
 }
 
 } // namespace
+
+void CReportGenerator::UseTemplateRowClasses() {
+    const CTemplateTableStyle& style = m_pTemplate->m_TableStyle;
+    m_pGrid->m_strTitleClass = style.m_strTitleRowClass;
+    m_pGrid->m_strOddClass = style.m_strOddRowClass;
+    m_pGrid->m_strEvenClass = style.m_strEvenRowClass;
+    m_pGrid->m_strSummaryClass = style.m_strSummaryRowClass;
+    m_pGrid->m_strSolidClass = style.m_strSolidRowClass;
+    m_pGrid->m_strWeekendClass = style.m_strWeekendRowClass;
+}
 
 bool CReportGenerator::WritePageHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
     const CReportTemplate* t = generator.m_pTemplate;

@@ -56,6 +56,8 @@ public:
     CString GetProjectPageName(int projectIndex) const;
     CString GetDefaultCategoryFile() const;
     void AddGridColumns(const CListColInitParam* columns);
+    // The table builder takes its row classes from the chosen template.
+    void UseTemplateRowClasses();
     static bool WriteAnchor(CTFile& file, const CString& name);
     bool WriteMenuScript();
     std::string BuildNoScriptMenu() const;

@@ -79,8 +79,12 @@ public:
         wxFont font = attr.GetFont();
         font.SetUnderlined(IsColumnUnderlined(m_column.nColType));
         dc.SetFont(font);
-        if (isSelected)
+        // Without focus the grid marks the selection in the button-shadow grey, on which the
+        // highlight text colour is hard to read.
+        if (isSelected && grid.HasFocus())
             dc.SetTextForeground(grid.GetSelectionForeground());
+        else if (isSelected)
+            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
         else if (GetColumnTextColour(m_column.nColType) == EListTextColour::Url)
             dc.SetTextForeground(UrlColour());
         else

@@ -28,6 +28,7 @@
 #include "support/FakeAddressResolver.h"
 #include "support/ScopedEnv.h"
 #include "support/StopNotifyRecorder.h"
+#include "support/TestServer.h"
 
 namespace {
 
@@ -261,6 +262,100 @@ TEST_F(AnalysisRunTest, CancelWhileWorkersWaitForPagesEndsTheRunWithinAboutASeco
     EXPECT_EQ(server.Stats().searches, 3u) << "no further try after Cancel";
     EXPECT_FALSE(Written(p));
     EXPECT_FALSE(g_AnalyzeProgressDlg.IsWindowOpen());
+}
+
+// The user in front of a search engine that answers every code with a new captcha.
+class CPatientUser : public ICaptchaPrompt {
+public:
+    void Ask(std::shared_ptr<CCaptchaRequest> request) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_waiting.push_back(std::move(request));
+        ++m_nAsked;
+    }
+    // Answers every window that shows; true when one was answered.
+    bool Answer() {
+        std::shared_ptr<CCaptchaRequest> request;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_waiting.empty())
+                return false;
+            request = m_waiting.front();
+            m_waiting.pop_front();
+        }
+        request->Submit(u"abc");
+        return true;
+    }
+    int Asked() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_nAsked;
+    }
+    bool Showing() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return !m_waiting.empty();
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<std::shared_ptr<CCaptchaRequest>> m_waiting;
+    int m_nAsked = 0;
+};
+
+TEST_F(AnalysisRunTest, CancelEndsARunOfEndlessCaptchasWithinTwoSeconds) {
+    ErrorLogSwitch quiet(false);
+    const std::string form = "<html><body><form action=\"/sorry\"><img src=\"/sorry/image\">"
+                             "<input name=\"captcha\"><input type=submit name=submit></form></body></html>";
+    TestServer server;
+    server.Serve("/search", TestServer::Reply(form, 503));
+    server.Serve("/sorry", TestServer::Reply(form, 503));
+    server.Serve("/sorry/image", TestServer::Reply(std::string("\x89PNG\r\n\x1A\n", 8), 200, "image/png"));
+    ASSERT_TRUE(server.Start());
+    const std::string port = std::to_string(server.Port());
+    ScopedEnv searchPort("VARNOLT_SEARCH_PORT", port.c_str());
+    ScopedEnv service("VARNOLT_SERVICE_URL", nullptr);
+    SetServiceUrl(CString());
+    FakeAddressResolver searchHost(true, {"127.0.0.1"});
+    COptionData& options = g_pDataManager->m_Options;
+    options.m_nThreadLimitCount = 1;
+    options.m_nTimeoutRetryCount = 3;
+    options.m_nTimeoutLen = 60;
+
+    const struct {
+        const char* name;
+        int answers;      // the user answers this many windows, then presses Cancel
+        bool showing;     // with a captcha window showing
+    } cases[] = {{"while a captcha shows", 2, true}, {"after five captchas failed the try", 5, false}};
+    int id = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_AnalyzeProgressDlg.m_bCancel = 0;
+        server.ClearRequests();
+        CPatientUser user;
+        m_engine.SetCaptchaPrompt(&user);
+        m_engine.m_arrThreads.clear();
+        const int p = AddProject(++id, u"endless", {"a"});
+        int answered = 0;
+        std::chrono::steady_clock::time_point pressed;
+        ASSERT_TRUE(RunAnalysis(m_engine, {static_cast<uint32_t>(id)}, &m_mainWindow, [&] {
+            if (g_AnalyzeProgressDlg.m_bCancel)
+                return Dispatch();
+            if (answered < c.answers) {
+                answered += user.Answer() ? 1 : 0;
+            } else if (c.showing ? user.Showing() : server.CountRequests("/sorry") == c.answers) {
+                // The last answer's captcha has come back: the try has failed and the worker
+                // waits for its next one.
+                g_AnalyzeProgressDlg.OnCancel();
+                pressed = std::chrono::steady_clock::now();
+            }
+            Dispatch();
+        }));
+        const auto waited = std::chrono::steady_clock::now() - pressed;
+        EXPECT_TRUE(g_AnalyzeProgressDlg.m_bCancel);
+        EXPECT_LT(waited, std::chrono::seconds(2));
+        EXPECT_EQ(user.Asked(), c.showing ? c.answers + 1 : 5);
+        EXPECT_EQ(server.CountRequests("/search"), 1) << "no further try after Cancel";
+        EXPECT_FALSE(Written(p));
+    }
+    m_engine.SetCaptchaPrompt(&m_user);
 }
 
 TEST_F(AnalysisRunTest, FailedServerListEndsTheRunBeforeAnyWorkerStarts) {

@@ -171,7 +171,7 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     options.port = 0;
     options.addresses = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
     // One captcha among the run's searches, never on the silent keyword's (the server would hold
-    // it): its answer holds every worker for ten seconds.
+    // it): every worker waits while it is answered.
     options.captchaEvery = 6;
     options.silentKeywords = {"never answered"};
     // The search host resolves to one address; the service adds the other two.

@@ -268,7 +268,8 @@ TEST_F(DownloadBrowserWndTest, CaptchaAnsweredFromInsideThePageCallback) {
             return;
         m_browser.SetInputValueByName(u"captcha", u"abc");
         m_browser.ClickElementByName(u"submit");
-        m_browser.WaitSeconds(2);
+        const size_t before = m_pages.size();
+        m_browser.WaitSeconds(10, [&] { return m_pages.size() > before; });
         pagesWhenAnswered = m_pages.size();
     };
     ASSERT_TRUE(m_browser.Navigate(Url("/search")));

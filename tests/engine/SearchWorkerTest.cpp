@@ -22,6 +22,7 @@
 #include "platform/Utf.h"
 #include "support/EngineRunSettings.h"
 #include "support/ErrorLogSwitch.h"
+#include "support/LoopbackWorker.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestServer.h"
@@ -385,38 +386,6 @@ TEST_F(FakeTransferTest, ThreadEntryEndsANullWorkerAndReportsTheBody) {
     EXPECT_FALSE(works.m_pThread);
 }
 
-// A worker with the real browser for a loopback server on the test clock. Each drive of the
-// browser lasts until its transfer has ended, or the server holds the request it sent: a
-// transfer then takes no time on the test clock, and every wait counts only what the worker
-// itself waited, however fast this machine serves loopback.
-class CLoopbackWorker : public CADThread {
-public:
-    CLoopbackWorker(CADThreadManager* engine, const TestServer* holder = nullptr) : CADThread(engine), m_pHolder(holder) {}
-
-    std::vector<uint32_t> m_navigateTicks;
-
-protected:
-    bool NavigateBrowser(const CString& url) override {
-        m_navigateTicks.push_back(GetClock().GetTickCount());
-        m_nHeldBefore = m_pHolder ? m_pHolder->Requests().size() : 0;
-        return CADThread::NavigateBrowser(url);
-    }
-    void DriveBrowser() override {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (m_wndBrowser.IsBusy() && !Held() && std::chrono::steady_clock::now() < end) {
-            m_wndBrowser.DriveTransfer();
-            if (m_wndBrowser.IsBusy())
-                std::this_thread::sleep_for(1ms);
-        }
-    }
-
-private:
-    bool Held() const { return m_pHolder && m_pHolder->Requests().size() > m_nHeldBefore; }
-
-    const TestServer* m_pHolder; // a server that may take the request and never answer it
-    size_t m_nHeldBefore = 0;    // its requests before the last navigation
-};
-
 class LoopbackWorkerTest : public SearchWorkerTest {
 protected:
     void SetUp() override {
@@ -436,7 +405,7 @@ TEST_F(LoopbackWorkerTest, SilentServerIsAskedOncePerTry) {
     m_server.Hold("/search");
     const int p = AddProject(u"silent", {"quiet"});
     Tries(2, 1);
-    CLoopbackWorker worker(&m_engine, &m_server);
+    CLoopbackWorker worker(&m_engine, [this] { return m_server.Requests().size(); });
     ASSERT_TRUE(worker.Run());
     EXPECT_EQ(m_server.CountRequests("/search"), 2);
     EXPECT_EQ(Project(p).m_nKeywordsLeft, 1);
@@ -517,7 +486,7 @@ TEST_F(LoopbackWorkerTest, WorkersUseTheConfiguredProxyOnTheirOwnTransfers) {
         m_engine.ResetAnalysis();
         m_engine.m_arrThreads.clear();
         // Made before the run's options, which keep the workers that exist.
-        m_engine.m_arrThreads.push_back(std::make_unique<CLoopbackWorker>(&m_engine, &proxy));
+        m_engine.m_arrThreads.push_back(std::make_unique<CLoopbackWorker>(&m_engine, [&] { return proxy.Requests().size(); }));
         CProxyConfig& config = g_pDataManager->m_Options.m_Proxy;
         config.m_strServer = W("127.0.0.1:" + std::to_string(proxy.Port()));
         config.m_strUser = c.user;

@@ -20,6 +20,7 @@
 #include "engine/SearchPageParser.h"
 #include "lib/src/Tovan/FolderUtil.h"
 #include "lib/src/Tovan/WebWorld.h"
+#include "platform/Clock.h"
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
 #include "support/DataFolder.h"
@@ -372,6 +373,9 @@ TEST_F(AnalysisRunTest, FailedServerListEndsTheRunBeforeAnyWorkerStarts) {
 }
 
 TEST_F(AnalysisRunTest, RunWithNothingQueuedStartsTheWorkersAndEnds) {
+    // Nothing goes over the network: the run's pumps pass on the test clock.
+    CTestClock clock(0, 1'700'000'000);
+    CClockOverride useClock(clock);
     FakeAddressResolver searchHost(true, {"127.0.0.1"});
     ScopedEnv service("VARNOLT_SERVICE_URL", nullptr);
     SetServiceUrl(CString());

@@ -472,6 +472,36 @@ TEST_F(LoopbackWorkerTest, CancelEndsTheWaitAfterAFailedTryAtOnce) {
     EXPECT_LT(m_clock.GetTickCount() - started, 1000u);
 }
 
+TEST_F(LoopbackWorkerTest, CaptchaImageIsWaitedForNoLongerThanTheTimeOutNorPastAStop) {
+    m_server.Serve("/sorry", TestServer::Reply("<html><body><img src=\"/sorry/image\"></body></html>"));
+    m_server.Hold("/sorry/image");
+    Tries(3, 7);
+    const struct {
+        const char* name;
+        bool stop;
+        uint32_t waitedMs;
+    } cases[] = {{"the run's time-out", false, 7000}, {"a stop", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine.m_bStop = false;
+        CLoopbackWorker worker(&m_engine);
+        ASSERT_TRUE(worker.m_wndBrowser.Create());
+        ASSERT_TRUE(worker.m_wndBrowser.Navigate(W(m_server.Url("/sorry"))));
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!worker.m_wndBrowser.m_bComplete && std::chrono::steady_clock::now() < end) {
+            worker.m_wndBrowser.DriveTransfer();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(worker.m_wndBrowser.m_bComplete);
+        m_engine.m_bStop = c.stop;
+        const uint32_t started = m_clock.GetTickCount();
+        std::string image;
+        EXPECT_FALSE(worker.GetImageBitmapByIdx(0, image));
+        EXPECT_GE(m_clock.GetTickCount() - started, c.waitedMs);
+        EXPECT_LE(m_clock.GetTickCount() - started, c.waitedMs + 10);
+    }
+}
+
 TEST_F(LoopbackWorkerTest, WorkersUseTheConfiguredProxyOnTheirOwnTransfers) {
     struct Case {
         const char16_t* user;

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FixtureSearchServer.h"
@@ -28,6 +30,7 @@
 #include "support/ErrorLogSwitch.h"
 #include "support/FakeAddressResolver.h"
 #include "support/ScopedEnv.h"
+#include "support/LoopbackWorker.h"
 #include "support/StopNotifyRecorder.h"
 #include "support/TestServer.h"
 
@@ -191,7 +194,27 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     const int b = AddProject(12, u"garden", garden);
     AddProject(13, u"not chosen", {"ignored"});
 
-    ASSERT_TRUE(RunAnalysis(m_engine, {12, 11}, &m_mainWindow, [this] { Dispatch(); }));
+    // The server list is fetched on the real clock; the workers then run on the test clock, so
+    // the silent keyword's try is waited out without waiting. The user-interface thread's wait
+    // sleeps for real, leaving the test clock to the workers.
+    std::optional<CClockOverride> testClock;
+    CTestClock clock(0, 1'700'000'000);
+    g_pDataManager->m_Options.m_nTimeoutLen = 600;
+    CAnalysisRunSteps steps;
+    steps.beforeStart = [&] {
+        testClock.emplace(clock);
+        for (int i = 0; i < 3; ++i)
+            m_engine.m_arrThreads.push_back(std::make_unique<CLoopbackWorker>(&m_engine, std::chrono::milliseconds(500)));
+    };
+    steps.wait = [&] {
+        while (m_engine.GetRunningThreadCount() > 0) {
+            Dispatch();
+            m_engine.RefreshProgressUI();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    ASSERT_TRUE(RunAnalysis(m_engine, {12, 11}, &m_mainWindow, [this] { Dispatch(); }, steps));
+    testClock.reset();
     server.Stop();
 
     EXPECT_EQ(m_engine.GetRunningThreadCount(), 0);

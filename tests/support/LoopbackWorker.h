@@ -1,7 +1,8 @@
 // A search worker with the real browser, for runs against a loopback server on the test clock.
-// Each drive of the browser lasts until its transfer has ended, or until the server has taken
-// the request and holds it: a transfer then takes no time on the test clock, and every wait
-// counts only what the worker itself waited, however fast this machine serves loopback.
+// Each drive of the browser lasts until its transfer has ended, or until the server holds the
+// request (it has taken it, or the transfer outlasts a span of real time): a transfer then takes
+// no time on the test clock, and every wait counts only what the worker itself waited, however
+// fast this machine serves loopback.
 #pragma once
 
 #include <chrono>
@@ -20,6 +21,9 @@ public:
     // taken: how many requests the server has taken so far; given for a server that may hold one.
     explicit CLoopbackWorker(CADThreadManager* engine, std::function<size_t()> taken = nullptr)
         : CADThread(engine), m_fnTaken(std::move(taken)) {}
+    // For a server shared by several workers, where a count cannot tell whose request it holds.
+    CLoopbackWorker(CADThreadManager* engine, std::chrono::milliseconds heldAfter)
+        : CADThread(engine), m_heldAfter(heldAfter) {}
 
     std::vector<uint32_t> m_navigateTicks;
 
@@ -36,6 +40,8 @@ protected:
     bool NavigateBrowser(const CString& url) override {
         m_navigateTicks.push_back(GetClock().GetTickCount());
         m_nTakenBefore = m_fnTaken ? m_fnTaken() : 0;
+        m_navigated = std::chrono::steady_clock::now();
+        m_bHeld = false;
         return CADThread::NavigateBrowser(url);
     }
     void DriveBrowser() override {
@@ -49,8 +55,15 @@ protected:
     }
 
 private:
-    bool Held() const { return m_fnTaken && m_fnTaken() > m_nTakenBefore; }
+    bool Held() {
+        if (m_heldAfter.count() > 0 && std::chrono::steady_clock::now() - m_navigated >= m_heldAfter)
+            m_bHeld = true;
+        return m_bHeld || (m_fnTaken && m_fnTaken() > m_nTakenBefore);
+    }
 
     std::function<size_t()> m_fnTaken;
     size_t m_nTakenBefore = 0; // taken before the last navigation
+    std::chrono::milliseconds m_heldAfter{0};
+    std::chrono::steady_clock::time_point m_navigated;
+    bool m_bHeld = false; // once held, for the rest of the navigation
 };

@@ -30,6 +30,8 @@ namespace {
 constexpr uint64_t kMaxHostFileBytes = uint64_t{16} << 20;
 // The smallest archive string: a one-byte length of 0.
 constexpr uint64_t kMinStoredStringBytes = 1;
+// A server list holds a few thousand addresses at most; a longer one is damage, not a list.
+constexpr uint32_t kMaxHostListCount = 10000;
 
 std::mutex g_settingsLock;
 CString g_searchHost = kDefaultSearchHost;
@@ -53,7 +55,7 @@ bool IsLoopbackHost(const std::string& host) {
 bool ReadHostList(CArchiveReader& ar, CStringArray& list) {
     uint32_t count = 0;
     // The count is checked against the bytes left before the list is sized from it.
-    if (!ar.ReadU32(count) || !ar.CanHold(count, kMinStoredStringBytes))
+    if (!ar.ReadU32(count) || count > kMaxHostListCount || !ar.CanHold(count, kMinStoredStringBytes))
         return false;
     list.SetSize(static_cast<int>(count));
     for (CString& host : list) {
@@ -235,6 +237,8 @@ bool CGoogleHostData::LoadHostFile(const CString& path) {
     Clear();
     if (path.IsEmpty())
         return false;
+    // Saves of host.bin that were cut short leave their temporary files beside it.
+    RemoveStaleTempFiles({path});
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, kMaxHostFileBytes))
         return false;
@@ -253,7 +257,9 @@ bool CGoogleHostData::LoadHostFile(const CString& path) {
 }
 
 bool CGoogleHostData::SaveHostFile(const CString& path) const {
-    if (path.IsEmpty())
+    // Never write a list that the load would refuse.
+    const auto tooLong = [](const CStringArray& list) { return list.GetSize() > static_cast<int>(kMaxHostListCount); };
+    if (path.IsEmpty() || tooLong(m_arrHosts) || tooLong(m_arrServiceHosts))
         return false;
     CArchiveWriter ar;
     ar.WriteU32(1);
@@ -384,7 +390,12 @@ void DownloadThreadProc(CDownloadJob* job) {
     }
     SetCurrentThreadBelowNormal();
     try {
-        job->m_strResult = job->m_Session.GetWebPage(job->m_strURL);
+        CString reply = job->m_Session.GetWebPage(job->m_strURL);
+        // A reply cut at the cap ends in a partial address: it counts as no reply at all.
+        if (job->m_Session.WasBodyCut())
+            VARNOLT_LOG_ERROR("the server list reply is too long; it is not used");
+        else
+            job->m_strResult = std::move(reply);
     } catch (...) {
         VARNOLT_LOG_ERROR("the download failed with an exception");
     }

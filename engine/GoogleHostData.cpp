@@ -112,15 +112,20 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         ReapFinished();
         job->m_pThread = true; // before the thread runs, so that a waiter never sees it unset
+        std::string why;
+        std::thread thread;
         try {
             // Room first: a running thread dropped by a failed append would end the program.
             m_threads.reserve(m_threads.size() + 1);
-            m_threads.emplace_back(std::thread(DownloadThreadProc, job.get()), job);
-        } catch (const std::exception& e) { // std::system_error, or std::bad_alloc for its state
+        } catch (const std::bad_alloc& e) {
+            why = e.what();
+        }
+        if (!why.empty() || !TryStartThread(thread, [raw = job.get()] { DownloadThreadProc(raw); }, why)) {
             job->m_pThread = false;
-            VARNOLT_LOG_ERROR(FormatStringA("cannot start the download thread: %s", e.what()));
+            VARNOLT_LOG_ERROR(FormatStringA("cannot start the download thread: %s", why));
             return false;
         }
+        m_threads.emplace_back(std::move(thread), job);
         return true;
     }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
@@ -18,6 +19,7 @@
 #include "lib/src/Tovan/PathUtil.h"
 #include "lib/src/Tovan/TException.h"
 #include "platform/AtomicFile.h"
+#include "platform/Thread.h"
 #include "platform/Utf.h"
 
 CQuillaryDataManager* g_pDataManager = &CQuillaryDataManager::GetInstance();
@@ -333,8 +335,17 @@ bool CQuillaryDataManager::LoadAllProjectStats() {
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
+    pool.reserve(static_cast<size_t>(threads)); // an append that throws would drop a running thread
+    for (int t = 1; t < threads; ++t) {
+        std::thread thread;
+        std::string why;
+        if (!TryStartThread(thread, work, why)) {
+            // The threads already running and this one share what is left.
+            VARNOLT_LOG_ERROR(FormatStringA("cannot start a statistics loader (%s)", why));
+            break;
+        }
+        pool.push_back(std::move(thread));
+    }
     work();
     for (auto& thread : pool)
         thread.join();

@@ -16,6 +16,7 @@
 #include "support/DataFolder.h"
 #include "support/FakeAddressResolver.h"
 #include "support/HexFixture.h"
+#include "support/RefusedThreadStarts.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestServer.h"
@@ -458,6 +459,15 @@ TEST_F(DownloadJobTest, AbandonedJobLivesUntilItsThreadEnds) {
     EXPECT_FALSE(watch.expired());
     JoinDownloadThreads();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(DownloadJobTest, AJobWhoseThreadCannotStartIsNotRunning) {
+    auto job = std::make_shared<CDownloadJob>(Url("/list"));
+    RefusedThreadStarts refused;
+    EXPECT_FALSE(CDownloadJob::Start(job));
+    EXPECT_EQ(refused.Refused(), 1);
+    EXPECT_FALSE(job->IsRunning()) << "the refresh does not wait for it";
+    EXPECT_EQ(m_server.Requests().size(), 0u);
 }
 
 TEST_F(DownloadJobTest, NullJobEndsAtOnce) {

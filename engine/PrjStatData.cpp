@@ -220,27 +220,6 @@ bool WrongMagic(CArchiveReader& ar, uint32_t expected, const CString& path) {
     return false;
 }
 
-bool PathExists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A rename is durable only once its folder is synced.
-bool SyncFolder(const std::string& path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
 // Empty for an empty path: a project without a folder has no pending files either, and ".next"
 // alone would name a file in the working folder.
 CString PendingName(const CString& path) { return path.IsEmpty() ? CString() : path + u".next"; }

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 constexpr std::string_view kTempSuffix = ".tmpXXXXXX";
 constexpr size_t kTempRandom = 6; // the X's that mkostemp fills with letters and digits
 
@@ -49,15 +42,27 @@ void ForgetTempPath(const std::string& path) {
         g_tempPaths.erase(it);
 }
 
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+} // namespace
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-} // namespace
+bool SyncFolder(const std::string& path) {
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
 CAtomicFile::~CAtomicFile() {
     if (!m_tempPath.empty())
@@ -142,7 +147,8 @@ bool CAtomicFile::Commit() {
     ForgetTempPath(m_tempPath);
     m_tempPath.clear();
     m_finished = false;
-    SyncFolder(FolderOf(m_path));
+    // The file is in place already: a folder that cannot be synced cannot undo that.
+    (void)SyncFolder(m_path);
     return true;
 }
 

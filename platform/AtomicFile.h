@@ -51,3 +51,11 @@ bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode = 
 // its creation until it is renamed or removed, and the removal holds the same lock. False when
 // a stale file could not be removed.
 bool RemoveStaleTempFiles(const std::vector<CString>& paths);
+
+// The folder part of a native path: "." when it has no slash, "/" for an entry of the root.
+std::string FolderOf(const std::string& path);
+// Syncs the folder that holds the entry at path: a rename in it survives a power cut only then.
+// False when the folder cannot be opened, synced or closed.
+bool SyncFolder(const std::string& path);
+// Whether there is an entry of any kind at the native path (a dangling link too).
+bool PathExists(const std::string& path);

@@ -7,15 +7,15 @@
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/PathUtil.h"
 #include "lib/src/Tovan/TException.h"
+#include "platform/String.h"
 
 namespace {
 
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     return true;
 }

@@ -114,7 +114,7 @@ void CTovanPropertySheet::FinishLayout() {
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(m_pBook->GetSelection() + 1); }, wxID_FORWARD);
     } else {
         buttons->Add(new wxButton(this, wxID_OK), 0, wxLEFT, 4);
-        // A tab the user picks: GTK settles its own focus on the tab first, so ours comes after.
+        // A tab the user picks: GTK may still put the focus on the tab itself, so ours comes after.
         m_pBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
             event.Skip();
             if (event.GetEventObject() == m_pBook)

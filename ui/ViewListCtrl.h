@@ -44,7 +44,4 @@ struct CListPairTabs {
     // "Keywords (12)": each tab's caption with its list's row count.
     void SetTabTexts();
     CListCtrlModel* GetList(int index);
-
-private:
-    bool PutListsOnTabs(int32_t mode);
 };

@@ -251,6 +251,8 @@ TEST_F(AnalysisPath, ListsShowAfterTheFirstRunAfterASwitchAndBackAndNextAgreeWit
     EXPECT_TRUE(RunUntil([this] { return m_frame->m_curLocation.nMode == eBrowseProject && !LowerPaneShown(); }));
     PressFrameKey(m_frame, WXK_RIGHT, true);
     EXPECT_TRUE(RunUntil([this] { return m_frame->m_curLocation.nMode == eBrowseCompetitor && LowerPaneShown(); }));
+    RunEventLoop(100);
+    EXPECT_TRUE(IsInside(wxWindow::FindFocus(), View()->GetListCtrl(1))) << "the restored lower pane took the focus";
     EXPECT_TRUE(RunUntil([this] { return SelectedListOnScreen(); }));
     EXPECT_EQ(View()->GetActiveTab(), 1);
     ASSERT_EQ(MainList(1).GetSelectedCount(), 1);

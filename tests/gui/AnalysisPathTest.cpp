@@ -264,6 +264,15 @@ TEST_F(AnalysisPath, ListsShowAfterTheFirstRunAfterASwitchAndBackAndNextAgreeWit
     EXPECT_TRUE(std::string(m_frame->GetDockingManager().GetPane("lower").caption.utf8_str()).find(U8(picked)) !=
                 std::string::npos);
     SaveWindowShot(m_frame, "main-view-back-next");
+
+    // Down goes on from the highlighted row.
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = WXK_DOWN;
+    down.SetEventObject(grid->GetGridWindow());
+    grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
+    EXPECT_TRUE(RunUntil([&] { return MainList(1).GetFirstSelected() == highlighted + 1; }))
+        << "Down selected row " << MainList(1).GetFirstSelected();
+    EXPECT_EQ(U8(m_frame->m_curLocation.strCompetitor), U8(MainList(1).GetItemText(highlighted + 1, 0)));
 }
 
 TEST_F(AnalysisPath, AClickedKeywordKeepsTheFocusAndDownMovesItsSelection) {

@@ -425,8 +425,9 @@ void CListCtrlModel::RestoreListStatus(const CListStatus& status) {
     const bool inSavedOrder = m_bRowsInSortOrder && status.nSortColumn >= 0 && m_nSortColumn == status.nSortColumn &&
                               m_bAscending == !status.bDescending;
     ResetSort();
-    // The sort column was reset first, so this is a fresh sort in the saved direction.
     if (status.nSortColumn >= 0) {
+        // Otherwise the sort column was reset first, so this is a fresh sort in the saved
+        // direction, never a reversal.
         if (inSavedOrder && status.nSortColumn < GetColumnCount()) {
             m_bSameColumn = false;
             m_bAscending = !status.bDescending;

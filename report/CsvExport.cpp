@@ -319,7 +319,7 @@ bool WriteCsvTitleRow(const CListColInitParam* table, CTFile& file) {
 
 bool ExportProjectsCsv(const CString& path, int rowLimit) {
     CTFile file;
-    if (!file.Open(path, u"wt")) {
+    if (!file.OpenReplacing(path, u"wt")) {
         VARNOLT_LOG_ERROR("failed in opening the CSV file");
         ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
         return false;
@@ -332,21 +332,18 @@ bool ExportProjectsCsv(const CString& path, int rowLimit) {
     for (int i = 0; ok && i < projects.GetSize(); ++i)
         if (IsProjectExported(projects[i]))
             ok = writer.WriteProject(i);
-    // What was written stays; a record that could not be read ends the export silently.
-    const bool closed = file.Close();
-    if (writer.m_bRecordFailed)
-        return false;
-    if (!closed || !ok) {
-        VARNOLT_LOG_ERROR("failed in writing the CSV file");
-        ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
+    // A record that could not be read ends the export silently; either way a file stopped
+    // part-way is dropped and the earlier one stays.
+    if (writer.m_bRecordFailed) {
+        file.Abandon();
         return false;
     }
-    return true;
+    return FinishExportFile(file, ok, ReportString::kOpenFailed);
 }
 
 bool ExportListCsv(const IListSource& list, const CString& path) {
     CTFile file;
-    if (!file.Open(path, u"wt")) {
+    if (!file.OpenReplacing(path, u"wt")) {
         VARNOLT_LOG_ERROR("failed in creating the CSV file");
         ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
         return false;
@@ -362,11 +359,5 @@ bool ExportListCsv(const IListSource& list, const CString& path) {
         line.End();
     }
     out += '\n';
-    const bool written = file.WriteString(out);
-    if (!file.Close() || !written) {
-        VARNOLT_LOG_ERROR("failed in writing the CSV file");
-        ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
-        return false;
-    }
-    return true;
+    return FinishExportFile(file, file.WriteString(out), ReportString::kCreateFailed);
 }

@@ -13,7 +13,8 @@ class IListSource;
 
 // Writes the projects whose export flags are set; rowLimit 0 or less means no limit. A file
 // that cannot be opened or written shows "Failed in opening %s"; a record that cannot be read
-// ends the export without a message. True when the whole file was written.
+// ends the export without a message. The file takes the place of the earlier one only when it
+// was written whole; otherwise the earlier one stays. True when the whole file was written.
 bool ExportProjectsCsv(const CString& path, int rowLimit);
 // Writes the list's heading line and rows; "Failed in creating %s" when the file cannot be
 // opened or written.

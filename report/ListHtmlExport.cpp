@@ -36,7 +36,7 @@ bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& te
     m_strIndexPath = PathJoin(m_strOutputFolder, indexPageName + u"." + pageExtension);
 
     CTFile file;
-    if (!file.Open(m_strIndexPath, u"wt")) {
+    if (!file.OpenReplacing(m_strIndexPath, u"wt")) {
         VARNOLT_LOG_ERROR("failed in creating the list page");
         ShowExportMessage(FillMessage(ReportString::kCreateFailed, m_strIndexPath));
         return false;
@@ -68,11 +68,5 @@ bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& te
                          WriteTableHeader(option, file, *this) && m_pGrid->WriteHeaderRow(file) &&
                          m_pGrid->WriteRows(file) && WriteTableFooter(option, file, *this) &&
                          WriteSectionFooter(option, file, *this) && WritePageFooter(option, file, *this);
-    // Close reports any write that failed on the way.
-    if (!file.Close() || !written) {
-        VARNOLT_LOG_ERROR("failed in writing the list page");
-        ShowExportMessage(FillMessage(ReportString::kCreateFailed, m_strIndexPath));
-        return false;
-    }
-    return true;
+    return FinishExportFile(file, written, ReportString::kCreateFailed);
 }

@@ -76,16 +76,10 @@ bool IsNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool CloseChecked(CTFile& file) {
-    const CString path = file.GetPath();
-    if (file.Close())
-        return true;
-    ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
-    return false;
-}
+bool CloseChecked(CTFile& file) { return FinishExportFile(file, true, ReportString::kCreateFailed); }
 
 bool OpenOrShow(CTFile& file, const CString& path, const char16_t* mode) {
-    if (file.Open(path, mode))
+    if (file.OpenReplacing(path, mode))
         return true;
     VARNOLT_LOG_ERROR("failed in creating a report file");
     ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
@@ -149,6 +143,20 @@ CString FillMessage(unsigned int stringId, const CString& arg) {
 }
 
 void ShowExportMessage(const CString& text) { ShowMessageBox(text, LoadResString(ReportString::kAppTitle), MB_OK); }
+
+bool FinishExportFile(CTFile& file, bool complete, unsigned int stringId) {
+    const CString path = file.GetPath();
+    if (complete && file.Close())
+        return true;
+    // Close has already dropped a file whose writes failed; a stopped export drops it here.
+    const bool writeFailed = complete || file.HasFailed();
+    file.Abandon();
+    if (writeFailed) {
+        VARNOLT_LOG_ERROR("failed in writing an export file");
+        ShowExportMessage(FillMessage(stringId, path));
+    }
+    return false;
+}
 
 bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLimit, const CString& templateName,
                                           const CString& indexPageName, const CString& pageExtension) {
@@ -386,8 +394,8 @@ bool CReportGenerator::WriteProjectPage(int projectIndex, int rowLimit, int expo
     const CReportOption option(m_strTitle, m_strTitle);
     const bool ok = WritePageHeader(option, file, *this) && WritePageBody(projectIndex, rowLimit, option, file) &&
                     WritePageFooter(option, file, *this);
-    // A write that failed anywhere on the way shows when the file is closed.
-    return CloseChecked(file) && ok;
+    // A page stopped part-way is dropped: the page of the earlier export stays whole.
+    return FinishExportFile(file, ok, ReportString::kCreateFailed);
 }
 
 bool CReportGenerator::WriteTable(const CReportOption& option, CTFile& file) {

@@ -104,3 +104,8 @@ CString EscapePageText(const CString& text);
 CString FillMessage(unsigned int stringId, const CString& arg);
 // The message boxes of the exports: OK only, the application title as caption.
 void ShowExportMessage(const CString& text);
+// Ends a file that an export opened with CTFile::OpenReplacing: renamed into place when the
+// export wrote it completely and every write succeeded; otherwise dropped, so the file of the
+// earlier export stays whole. A failed write shows the message stringId filled with the path;
+// an export stopped for another reason shows nothing. True when the new file is in place.
+bool FinishExportFile(CTFile& file, bool complete, unsigned int stringId);

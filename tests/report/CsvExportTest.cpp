@@ -137,9 +137,12 @@ TEST_F(CsvExportTest, ADamagedRecordEndsTheExportWithoutAMessage) {
     const int i = AddProject(u"P", CountedKeywords(4), kAllSections);
     const std::string ostat = NativePath(m_dm.m_arrProjects[i].GetKeywordStatPath());
     fs::resize_file(ostat, fs::file_size(ostat) / 2);
+    WriteFileBytes(Out("out.csv"), "earlier export");
     EXPECT_FALSE(ExportProjectsCsv(WOut("out.csv"), 0));
     EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(ReadFileBytes(Out("out.csv")).substr(0, 3), kBom);
+    // The cut file is dropped: the earlier one stays whole, and nothing else is left.
+    EXPECT_EQ(ReadFileBytes(Out("out.csv")), "earlier export");
+    EXPECT_EQ(FolderEntries(m_out.path()), std::vector<std::string>{"out.csv"});
 }
 
 class FakeList : public IListSource {

@@ -385,13 +385,16 @@ TEST_F(ReportGeneratorTest, ADamagedRecordFailsWithoutAMessage) {
     AddProject(u"B", ShoeKeywords(), kAllSections);
     const std::string ostat = NativePath(m_dm.m_arrProjects[i].GetKeywordStatPath());
     fs::resize_file(ostat, fs::file_size(ostat) / 2);
+    WriteFileBytes(Out("prj0.html"), "earlier export");
     EXPECT_FALSE(Generate());
     EXPECT_TRUE(m_messages.empty());
-    // The page stays as far as it got; nothing after it is written.
-    EXPECT_TRUE(fs::exists(Out("prj0.html")));
-    EXPECT_EQ(Page("prj0.html").find("</html>"), std::string::npos);
+    // The page stopped part-way is dropped, the earlier one stays whole; nothing after it is
+    // written and no temporary file is left.
+    EXPECT_EQ(Page("prj0.html"), "earlier export");
     EXPECT_FALSE(fs::exists(Out("prj1.html")));
     EXPECT_FALSE(fs::exists(Out("menu.js")));
+    for (const std::string& name : FilesIn(m_out.path()))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST_F(ReportGeneratorTest, NoTemplateLoadedFailsBeforeWritingAnything) {

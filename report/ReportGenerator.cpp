@@ -45,21 +45,6 @@ std::string ReturnLine(unsigned listTitleId, unsigned kindId) {
            ToUtf8String(LoadResString(kindId)) + " list</a><br/><br/>";
 }
 
-bool HasDotDotComponent(const CString& name) {
-    CString path = name;
-    path.Replace(u'\\', u'/');
-    const std::u16string& s = path.str();
-    size_t start = 0;
-    for (;;) {
-        const size_t end = s.find(u'/', start);
-        if (s.compare(start, end == std::u16string::npos ? std::u16string::npos : end - start, u"..") == 0)
-            return true;
-        if (end == std::u16string::npos)
-            return false;
-        start = end + 1;
-    }
-}
-
 // A placeholder value never carries a zero byte: the piece is written as a C string and would
 // end there.
 void AppendValue(std::string& out, std::string_view value) {
@@ -220,8 +205,9 @@ bool CReportGenerator::CopyTemplateFiles(const CString& outputFolder) {
     for (const CString& name : m_pTemplate->m_arrCopyFiles) {
         const CString source = m_pTemplate->GetFullPath(name);
         const CString destination = PathJoin(outputFolder, source.Mid(GetFileNamePart(source)));
-        // A name that climbs out of the template folder could copy any file the user can read.
-        if (HasDotDotComponent(name) || !CopyRegularFile(source, destination)) {
+        // A name that leaves the template folder could copy any file the user can read into
+        // the folder the user publishes.
+        if (!m_pTemplate->IsInsideFolder(name) || !CopyRegularFile(source, destination)) {
             VARNOLT_LOG_ERROR("failed in copying a template file");
             ShowExportMessage(CString(u"Failed in copying ") + source + u" to " + destination);
             return false;

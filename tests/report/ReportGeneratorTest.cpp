@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "lib/src/Tovan/ReportOption.h"
+#include "lib/src/Tovan/ReportTemplate.h"
 #include "lib/src/Tovan/TFile.h"
 #include "report/MainFrameLink.h"
 #include "tests/report/ReportFixture.h"
@@ -374,10 +375,38 @@ TEST_F(ReportGeneratorTest, NamesThatClimbOutOfTheirFolderAreRefused) {
     ExpectOneMessage("Failed in copying " + kFixtures + "/dotdotcopy/../general/style.css to " + out + "/style.css");
     EXPECT_TRUE(FilesIn(out).empty());
 
+    // The left-menu page is a piece of the template too: a name that leaves the template folder
+    // fails the template's load, so it is never offered.
+    EXPECT_NE(CReportTemplateManager::GetInstance().FindTemplate("dotdotmenu")->GetName(), "dotdotmenu");
+    // Should such a name reach an export, the page is still not written outside its folder.
+    CReportTemplate* climbing = CReportTemplateManager::GetInstance().FindTemplate("general");
+    climbing->m_strLeftMenuFile = "../escaped.html";
     CReportGenerator menu;
-    EXPECT_FALSE(menu.GenerateHtmlReport(FromNativePath(out), 0, u"dotdotmenu", u"index", u"html"));
+    menu.m_pTemplate = climbing;
+    menu.m_strOutputFolder = FromNativePath(out);
+    EXPECT_FALSE(menu.WriteLeftMenuPage());
     ExpectOneMessage("Failed in creating " + out + "/../escaped.html");
     EXPECT_FALSE(fs::exists(parent.File("escaped.html")));
+}
+
+TEST_F(ReportGeneratorTest, CopyFilesFromOutsideTheTemplateFolderAreRefused) {
+    TempDir outside;
+    WriteFileBytes(outside.File("hostname"), "private");
+    TempDir templates;
+    const std::string folder = templates.File("t");
+    fs::create_directory(folder);
+    AddProject(u"A", ShoeKeywords(), kKeywordList);
+    // "//" + an absolute path names that file itself; two backslashes (doubled in main.xml) are
+    // read as the same.
+    for (const std::string& name : {"/" + outside.File("hostname"), "\\\\\\\\" + outside.File("hostname").substr(1)}) {
+        SCOPED_TRACE(name);
+        WriteFileBytes(folder + "/main.xml", "<template><name>t</name><copyfiles><file><name>" + name +
+                                                 "</name></file></copyfiles></template>");
+        LoadTemplates(templates.path());
+        EXPECT_FALSE(Generate(0, u"t"));
+        ExpectOneMessage("Failed in copying /" + outside.File("hostname") + " to " + Out("hostname"));
+        EXPECT_FALSE(fs::exists(Out("hostname")));
+    }
 }
 
 TEST_F(ReportGeneratorTest, ADamagedRecordFailsWithoutAMessage) {

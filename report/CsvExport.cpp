@@ -20,21 +20,35 @@ namespace {
 
 constexpr const char* kSectionEnd = "\n\n\n";
 
+// U+0000 would end a field before its closing quote. It is left out before anything else reads
+// the text, so the characters on either side of it meet as they would without it (a high and a
+// low surrogate become one pair). The text itself when it holds none, else scratch without them.
+std::u16string_view WithoutZeros(const std::u16string& text, std::u16string& scratch) {
+    if (text.find(u'\0') == std::u16string::npos)
+        return text;
+    scratch.clear();
+    for (char16_t c : text)
+        if (c != u'\0')
+            scratch += c;
+    return scratch;
+}
+
 // The quoted field of text in UTF-8, as QuoteCsvField forms it, converted straight into out:
-// quote and zero are ASCII, so runs of ASCII are copied with them handled and the rest is
-// converted as it stands.
+// the quote is ASCII, so runs of ASCII are copied with it doubled and the rest is converted as
+// it stands.
 void AppendField(std::string& out, const CString& text) {
-    const std::u16string& s = text.str();
+    std::u16string scratch;
+    const std::u16string_view s = WithoutZeros(text.str(), scratch);
     out += '"';
     for (size_t i = 0; i < s.size();) {
         size_t end = i;
         while (end < s.size() && s[end] < 0x80)
             ++end;
         if (end > i) {
-            // Most runs hold neither: those are narrowed in one branch-free pass.
+            // Most runs hold no quote: those are narrowed in one branch-free pass.
             bool plain = true;
             for (size_t k = i; k < end; ++k)
-                plain &= s[k] != u'"' && s[k] != u'\0';
+                plain &= s[k] != u'"';
             const size_t at = out.size();
             out.resize(at + (plain ? 1 : 2) * (end - i));
             char* dest = out.data() + at;
@@ -47,15 +61,14 @@ void AppendField(std::string& out, const CString& text) {
                     const char c = static_cast<char>(s[i]);
                     if (c == '"')
                         *dest++ = '"';
-                    if (c != '\0')
-                        *dest++ = c;
+                    *dest++ = c;
                 }
                 out.resize(static_cast<size_t>(dest - out.data()));
             }
         }
         while (end < s.size() && s[end] >= 0x80)
             ++end;
-        AppendUtf16AsUtf8(out, std::u16string_view(s).substr(i, end - i));
+        AppendUtf16AsUtf8(out, s.substr(i, end - i));
         i = end;
     }
     out += '"';
@@ -297,12 +310,12 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
 } // namespace
 
 CString QuoteCsvField(const CString& text) {
+    std::u16string scratch;
+    const std::u16string_view s = WithoutZeros(text.str(), scratch);
     std::u16string out;
-    out.reserve(text.str().size() + 2);
+    out.reserve(s.size() + 2);
     out += u'"';
-    for (char16_t c : text.str()) {
-        if (c == u'\0')
-            continue;
+    for (char16_t c : s) {
         if (c == u'"')
             out += u'"';
         out += c;

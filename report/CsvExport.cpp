@@ -161,7 +161,8 @@ void AppendTitleRow(std::string& out, const CListColInitParam* columns, int coun
 
 class CProjectsCsvWriter {
 public:
-    CProjectsCsvWriter(CTFile& file, int rowLimit) : m_file(file), m_nRowLimit(rowLimit) {}
+    CProjectsCsvWriter(CQuillaryDataManager& data, CTFile& file, int rowLimit)
+        : m_data(data), m_file(file), m_nRowLimit(rowLimit) {}
 
     // False when a record cannot be read (m_bRecordFailed) or a write fails.
     bool WriteProject(int index);
@@ -181,13 +182,17 @@ private:
     bool WriteKeyword(int index, const CString& keyword);
     bool WriteCompetitor(int index, const CString& domain);
 
+    CQuillaryDataManager& m_data;
     CTFile& m_file;
     int m_nRowLimit;
     std::string m_out;
+    // The records of the section being written.
+    CKeywordResultData m_keywordRecord;
+    CDomainResultData m_domainRecord;
 };
 
 bool CProjectsCsvWriter::WriteProject(int index) {
-    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CQLProject& project = m_data.m_arrProjects[index];
     CPrjStatData& stat = project.m_PrjStat;
     CCsvLine(m_out).Text(LoadResString(ReportString::kProject) + u": " + project.m_strName).End();
 
@@ -235,11 +240,11 @@ bool CProjectsCsvWriter::WriteProject(int index) {
 }
 
 bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
-    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CQLProject& project = m_data.m_arrProjects[index];
     const CPrjKeywordData* summary = FindSummary(project.m_PrjStat.m_mapKeywords, keyword);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadKeywordDetail(index, summary->m_nOffset))
+    if (!summary || summary->m_nOffset == 0 || !m_data.ReadKeywordDetail(index, summary->m_nOffset, m_keywordRecord))
         return RecordFailed("failed in loading a keyword record");
-    CKeywordResultData& detail = g_pDataManager->m_KeywordDetail;
+    CKeywordResultData& detail = m_keywordRecord;
 
     if (project.m_bExportKeywordAdWords) {
         const int n = LimitRows(detail.m_arrAds.GetSize(), m_nRowLimit);
@@ -268,12 +273,12 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
 }
 
 bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
-    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CQLProject& project = m_data.m_arrProjects[index];
     CPrjStatData& stat = project.m_PrjStat;
     const CPrjDomainData* summary = FindSummary(stat.m_mapDomains, domain);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadDomainDetail(index, summary->m_nOffset))
+    if (!summary || summary->m_nOffset == 0 || !m_data.ReadDomainDetail(index, summary->m_nOffset, m_domainRecord))
         return RecordFailed("failed in loading a competitor record");
-    CDomainResultData& detail = g_pDataManager->m_DomainDetail;
+    CDomainResultData& detail = m_domainRecord;
 
     auto ads = CollectEntries(detail.m_mapAds);
     SortEntries(ads, CompareAdEntries);
@@ -330,7 +335,7 @@ bool WriteCsvTitleRow(const CListColInitParam* table, CTFile& file) {
     return file.WriteString(out);
 }
 
-bool ExportProjectsCsv(const CString& path, int rowLimit) {
+bool ExportProjectsCsv(CQuillaryDataManager& data, const CString& path, int rowLimit) {
     CTFile file;
     if (!file.OpenReplacing(path, u"wt")) {
         VARNOLT_LOG_ERROR("failed in opening the CSV file");
@@ -340,8 +345,8 @@ bool ExportProjectsCsv(const CString& path, int rowLimit) {
     bool ok = file.WriteString("\xEF\xBB\xBF");
     // Every record is read through one open ostat.dat per project.
     CDetailReadScope detailReads;
-    CProjectsCsvWriter writer(file, rowLimit);
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    CProjectsCsvWriter writer(data, file, rowLimit);
+    const CProjectArray& projects = data.m_arrProjects;
     for (int i = 0; ok && i < projects.GetSize(); ++i)
         if (IsProjectExported(projects[i]))
             ok = writer.WriteProject(i);

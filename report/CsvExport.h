@@ -8,6 +8,7 @@
 #include "platform/String.h"
 #include "report/ListColumns.h"
 
+class CQuillaryDataManager;
 class CTFile;
 class IListSource;
 
@@ -15,7 +16,9 @@ class IListSource;
 // that cannot be opened or written shows "Failed in opening %s"; a record that cannot be read
 // ends the export without a message. The file takes the place of the earlier one only when it
 // was written whole; otherwise the earlier one stays. True when the whole file was written.
-bool ExportProjectsCsv(const CString& path, int rowLimit);
+// The projects come from data; their records are read into the export's own objects, never
+// into the data manager's loaded-detail slots.
+bool ExportProjectsCsv(CQuillaryDataManager& data, const CString& path, int rowLimit);
 // Writes the list's heading line and rows; "Failed in creating %s" when the file cannot be
 // opened or written.
 bool ExportListCsv(const IListSource& list, const CString& path);

@@ -92,8 +92,7 @@ bool IsProjectExported(const CQLProject& p) {
            p.m_bExportCompetitorSummary || p.m_bExportCompetitorAdWords || p.m_bExportCompetitorResults;
 }
 
-bool IsLastExportedProject(int projectIndex) {
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+bool IsLastExportedProject(const CProjectArray& projects, int projectIndex) {
     if (projectIndex < 0 || projectIndex >= projects.GetSize())
         return false;
     for (int i = projectIndex + 1; i < projects.GetSize(); ++i)
@@ -165,7 +164,7 @@ bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLi
         return false;
     m_strIndexPath = BuildIndexPath();
 
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     int exported = 0;
     for (int i = 0; i < projects.GetSize(); ++i)
         if (IsProjectExported(projects[i]))
@@ -190,12 +189,12 @@ bool CReportGenerator::SelectCurrentProject() {
     m_pCurProject = nullptr;
     int id = 0;
     const IMainFrameLink* frame = GetMainFrameLink();
-    const int index = frame && frame->GetCurrentProjectId(id) ? g_pDataManager->FindProjectById(id) : -1;
+    const int index = frame && frame->GetCurrentProjectId(id) ? m_data.FindProjectById(id) : -1;
     if (index < 0) {
         VARNOLT_LOG_ERROR("the main window shows no project");
         return true;
     }
-    m_pCurProject = &g_pDataManager->m_arrProjects[index];
+    m_pCurProject = &m_data.m_arrProjects[index];
     return true;
 }
 
@@ -225,7 +224,7 @@ CString CReportGenerator::GetProjectPageName(int projectIndex) const {
 }
 
 CString CReportGenerator::GetDefaultCategoryFile() const {
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     for (int i = 0; i < projects.GetSize(); ++i)
         if (IsProjectExported(projects[i]))
             return GetProjectPageName(i);
@@ -368,7 +367,7 @@ bool CReportGenerator::ExpandTemplate(const CReportOption& option, const std::st
 }
 
 bool CReportGenerator::WriteProjectPage(int projectIndex, int rowLimit, int exportedCount) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     m_pCurProject = &project;
     m_strTitle = FillMessage(ReportString::kReportFor, project.m_strName);
     const CString path =
@@ -390,7 +389,7 @@ bool CReportGenerator::WriteTable(const CReportOption& option, CTFile& file) {
 }
 
 bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CReportOption& option, CTFile& file) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     CPrjStatData& stat = project.m_PrjStat;
 
     // Keyword list; its anchor stands whether or not the list is exported.
@@ -460,14 +459,15 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
 
 bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyword, int rowLimit,
                                            const CReportOption& option, CTFile& file) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     CPrjStatData& stat = project.m_PrjStat;
     const CPrjKeywordData* summary = FindSummary(stat.m_mapKeywords, keyword);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadKeywordDetail(projectIndex, summary->m_nOffset)) {
+    if (!summary || summary->m_nOffset == 0 ||
+        !m_data.ReadKeywordDetail(projectIndex, summary->m_nOffset, m_keywordRecord)) {
         VARNOLT_LOG_ERROR("failed in loading a keyword record");
         return false;
     }
-    const CKeywordResultData& detail = g_pDataManager->m_KeywordDetail;
+    const CKeywordResultData& detail = m_keywordRecord;
     const bool anyTable = project.m_bExportKeywordAdWords || project.m_bExportKeywordResults;
     if (!WriteAnchor(file, keyword))
         return false;
@@ -534,14 +534,15 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
 
 bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& domain, int rowLimit,
                                               const CReportOption& option, CTFile& file) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     CPrjStatData& stat = project.m_PrjStat;
     const CPrjDomainData* summary = FindSummary(stat.m_mapDomains, domain);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadDomainDetail(projectIndex, summary->m_nOffset)) {
+    if (!summary || summary->m_nOffset == 0 ||
+        !m_data.ReadDomainDetail(projectIndex, summary->m_nOffset, m_domainRecord)) {
         VARNOLT_LOG_ERROR("failed in loading a competitor record");
         return false;
     }
-    CDomainResultData& detail = g_pDataManager->m_DomainDetail;
+    CDomainResultData& detail = m_domainRecord;
     if (!WriteAnchor(file, domain))
         return false;
     m_strTitle = SectionTitle(ReportString::kCompetitor, domain);
@@ -623,7 +624,7 @@ bool CReportGenerator::WriteMenuScript() {
                       "STARTALLOPEN = 0\n"
                       "ICONPATH = ''\n"
                       "foldersTree = gFld(\"<p>Table of Contents</p>\")\n";
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     for (int i = 0; i < projects.GetSize(); ++i) {
         if (!IsProjectExported(projects[i]))
             continue;
@@ -651,7 +652,7 @@ std::string CReportGenerator::BuildNoScriptMenu() const {
            "</tbody>\n"
            "</table>\n"
            "</div>\n";
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     for (int i = 0; i < projects.GetSize(); ++i) {
         if (!IsProjectExported(projects[i]))
             continue;
@@ -662,7 +663,7 @@ std::string CReportGenerator::BuildNoScriptMenu() const {
                "<tr>\n"
                "<td valign=\"top\"><img src=\"ftv2blank.gif\" height=\"22\" width=\"16\"></td>\n"
                "<td valign=\"top\"><img src=\"";
-        out += IsLastExportedProject(i) ? "ftv2lastnode.gif" : "ftv2node.gif";
+        out += IsLastExportedProject(projects, i) ? "ftv2lastnode.gif" : "ftv2node.gif";
         out += "\" height=\"22\" width=\"16\"></td>\n<td valign=\"top\"><a href=\"";
         out += page;
         out += "\" target=\"basefrm\"><img src=\"ftv2doc.gif\" border=\"0\"></a></td>\n"

@@ -16,14 +16,18 @@
 
 class CGridGenerator;
 class IListSource;
+class CProjectArray;
 class CQLProject;
+class CQuillaryDataManager;
 class CReportOption;
 class CReportTemplate;
 class CTFile;
 
 class CReportGenerator {
 public:
-    CReportGenerator() = default;
+    // The projects and their statistics come from data; the records of the sections are read
+    // into the generator's own objects, never into the data manager's loaded-detail slots.
+    explicit CReportGenerator(CQuillaryDataManager& data) : m_data(data) {}
     CReportGenerator(const CReportGenerator&) = delete;
     CReportGenerator& operator=(const CReportGenerator&) = delete;
 
@@ -64,6 +68,7 @@ public:
     bool WriteIndexPage();
     bool WriteLeftMenuPage();
 
+    CQuillaryDataManager& m_data;
     CReportTemplate* m_pTemplate = nullptr;
     CQLProject* m_pCurProject = nullptr;
     CGridGenerator* m_pGrid = nullptr;
@@ -82,6 +87,10 @@ private:
     bool WriteCompetitorSection(int projectIndex, const CString& domain, int rowLimit, const CReportOption& option,
                                 CTFile& file);
     bool WritePiece(const CReportOption& option, const std::string& piece, CTFile& file);
+
+    // The records of the section being written.
+    CKeywordResultData m_keywordRecord;
+    CDomainResultData m_domainRecord;
 };
 
 // The sort orders of the lists: ascending, -1, 0 or 1. Keywords by their ad count, competitors
@@ -92,7 +101,7 @@ int CompareAdEntries(const CAdwordItem& a, const CAdwordItem& b);
 int CompareResultEntries(const CSearchResultItem& a, const CSearchResultItem& b);
 
 // True when no project after projectIndex is exported; false for an index past the list.
-bool IsLastExportedProject(int projectIndex);
+bool IsLastExportedProject(const CProjectArray& projects, int projectIndex);
 // True when any of the project's six export flags is set.
 bool IsProjectExported(const CQLProject& project);
 

@@ -19,7 +19,7 @@ const std::string kBom = "\xEF\xBB\xBF";
 class CsvExportTest : public ReportFixture {
 protected:
     std::string Export(int rowLimit = 0) {
-        EXPECT_TRUE(ExportProjectsCsv(WOut("out.csv"), rowLimit));
+        EXPECT_TRUE(ExportProjectsCsv(m_dm, WOut("out.csv"), rowLimit));
         return ReadFileBytes(Out("out.csv"));
     }
 };
@@ -147,10 +147,10 @@ TEST_F(CsvExportTest, TheRowWriterAndQuoteCsvFieldAgree) {
 TEST_F(CsvExportTest, FailuresShowTheirMessage) {
     AddProject(u"P", CountedKeywords(2), kAllSections);
     fs::create_directory(Out("folder.csv"));
-    EXPECT_FALSE(ExportProjectsCsv(WOut("folder.csv"), 0));
+    EXPECT_FALSE(ExportProjectsCsv(m_dm, WOut("folder.csv"), 0));
     ExpectOneMessage("Failed in opening " + Out("folder.csv"));
     if (access("/dev/full", W_OK) == 0) {
-        EXPECT_FALSE(ExportProjectsCsv(u"/dev/full", 0));
+        EXPECT_FALSE(ExportProjectsCsv(m_dm, u"/dev/full", 0));
         ExpectOneMessage("Failed in opening /dev/full");
     }
 }
@@ -160,7 +160,7 @@ TEST_F(CsvExportTest, ADamagedRecordEndsTheExportWithoutAMessage) {
     const std::string ostat = NativePath(m_dm.m_arrProjects[i].GetKeywordStatPath());
     fs::resize_file(ostat, fs::file_size(ostat) / 2);
     WriteFileBytes(Out("out.csv"), "earlier export");
-    EXPECT_FALSE(ExportProjectsCsv(WOut("out.csv"), 0));
+    EXPECT_FALSE(ExportProjectsCsv(m_dm, WOut("out.csv"), 0));
     EXPECT_TRUE(m_messages.empty());
     // The cut file is dropped: the earlier one stays whole, and nothing else is left.
     EXPECT_EQ(ReadFileBytes(Out("out.csv")), "earlier export");

@@ -94,15 +94,15 @@ protected:
 
     // The two exports the child alternates between: the whole data and rows cut to 3.
     bool Report(int variant) {
-        CReportGenerator generator;
+        CReportGenerator generator{m_dm};
         return generator.GenerateHtmlReport(WOut(), variant ? 3 : 0, u"general", u"index", u"html");
     }
     bool Csv(int variant) {
-        return ExportProjectsCsv(WOut("projects.csv"), variant ? 3 : 0) &&
+        return ExportProjectsCsv(m_dm, WOut("projects.csv"), variant ? 3 : 0) &&
                ExportListCsv(TwoRowList(variant), WOut("list.csv"));
     }
     bool ListPage(int variant) {
-        CReportGenerator generator;
+        CReportGenerator generator{m_dm};
         return generator.ExportListHtml(TwoRowList(variant), u"general", WOut(), u"index", u"html");
     }
 
@@ -157,7 +157,7 @@ TEST_F(ExportCrashTest, AFullDiskFailsTheExportAndKeepsTheEarlierFiles) {
         {"report, no room for the template files", report, 0, "Failed in copying ", true},
         {"report, room for half of it", report, 0.5, "Failed in creating " + Out(""), false},
         {"report, room for all but its end", report, 0.98, "Failed in creating " + Out(""), false},
-        {"projects CSV", [this](int v) { return ExportProjectsCsv(WOut("p.csv"), v ? 3 : 0); }, 0.5,
+        {"projects CSV", [this](int v) { return ExportProjectsCsv(m_dm, WOut("p.csv"), v ? 3 : 0); }, 0.5,
          "Failed in opening " + Out("p.csv"), true},
         {"list CSV", [this](int v) { return ExportListCsv(TwoRowList(v), WOut("l.csv")); }, 0.5,
          "Failed in creating " + Out("l.csv"), true},

@@ -272,35 +272,25 @@ void CReportGenerator::UseTemplateRowClasses() {
     m_pGrid->m_strWeekendClass = style.m_strWeekendRowClass;
 }
 
-bool CReportGenerator::WritePageHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
+template <auto Style, auto Piece>
+bool CReportGenerator::WriteStylePiece(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
     const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_PageStyle.m_strHeaderText, file) : NoTemplate();
+    return t ? generator.WritePiece(option, (t->*Style).*Piece, file) : NoTemplate();
 }
 
-bool CReportGenerator::WritePageFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_PageStyle.m_strFooterText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteSectionHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_SectionStyle.m_strHeaderText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteSectionFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_SectionStyle.m_strFooterText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteTableHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_TableStyle.m_strHeaderText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteTableFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_TableStyle.m_strFooterText, file) : NoTemplate();
-}
+using PieceStyle = CTemplatePieceStyle;
+const CReportGenerator::PieceWriter CReportGenerator::WritePageHeader =
+    &WriteStylePiece<&CReportTemplate::m_PageStyle, &PieceStyle::m_strHeaderText>;
+const CReportGenerator::PieceWriter CReportGenerator::WritePageFooter =
+    &WriteStylePiece<&CReportTemplate::m_PageStyle, &PieceStyle::m_strFooterText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteSectionHeader =
+    &WriteStylePiece<&CReportTemplate::m_SectionStyle, &PieceStyle::m_strHeaderText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteSectionFooter =
+    &WriteStylePiece<&CReportTemplate::m_SectionStyle, &PieceStyle::m_strFooterText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteTableHeader =
+    &WriteStylePiece<&CReportTemplate::m_TableStyle, &PieceStyle::m_strHeaderText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteTableFooter =
+    &WriteStylePiece<&CReportTemplate::m_TableStyle, &PieceStyle::m_strFooterText>;
 
 bool CReportGenerator::ExpandTemplate(const CReportOption& option, const std::string& piece,
                                       CReportGenerator& generator, std::string& output) {

@@ -44,14 +44,18 @@ public:
     // Fills the %name% placeholders of a template piece from the generator's state; always true.
     static bool ExpandTemplate(const CReportOption& option, const std::string& piece, CReportGenerator& generator,
                                std::string& output);
-    // Each expands one template piece and writes it; false when no template is set (logged)
-    // or the write fails.
-    static bool WritePageHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WritePageFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteSectionHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteSectionFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteTableHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteTableFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator);
+    // Expands the header or footer text of one of the template's piece styles and writes it;
+    // false when no template is set (logged) or the write fails. The six writers below are
+    // this one function, each for its piece.
+    template <auto Style, auto Piece>
+    static bool WriteStylePiece(const CReportOption& option, CTFile& file, CReportGenerator& generator);
+    using PieceWriter = bool (*)(const CReportOption& option, CTFile& file, CReportGenerator& generator);
+    static const PieceWriter WritePageHeader;
+    static const PieceWriter WritePageFooter;
+    static const PieceWriter WriteSectionHeader;
+    static const PieceWriter WriteSectionFooter;
+    static const PieceWriter WriteTableHeader;
+    static const PieceWriter WriteTableFooter;
 
     // Shared with the export of a single list.
     bool SelectCurrentProject();

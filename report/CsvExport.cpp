@@ -116,12 +116,17 @@ public:
         m_out += set ? 'Y' : 'N';
         return *this;
     }
-    // The ad's fields from its title to its top-of-page flag.
-    CCsvLine& Ad(const CAdwordItem& ad, const CString& description) {
+    // The ad columns of both ad tables (AdCols, from Title to TopSpot), in their order.
+    CCsvLine& AdFields(const CAdwordItem& ad, const CString& description) {
         return Text(ad.m_strTitle).Text(ad.m_strDisplayUrl).Text(description).Int(ad.m_nPage).Int(ad.m_nOrder).Flag(
             ad.m_bTopSpot);
     }
-    // The total result count and ad count of the entry's keyword, when the summaries hold it.
+    // The result columns of both result tables (ResultCols, from Title to Position).
+    CCsvLine& ResultFields(const CSearchResultItem& result) {
+        return Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition);
+    }
+    // The total result count and ad count of the entry's keyword, when the summaries hold it:
+    // the last two columns of the competitor's ad and result tables.
     template <class ENTRY>
     CCsvLine& KeywordNumbers(CPrjStatData& stat, const ENTRY& entry) {
         if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, entry))
@@ -254,7 +259,7 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
             CAdwordItem& ad = detail.m_arrAds[r];
             // One ad per line: the loaded record keeps the description as written.
             ad.m_strDescription = WithoutLineBreaks(ad.m_strDescription);
-            CCsvLine(m_out).Text(GetHostFromUrl(ad.m_strDisplayUrl)).Ad(ad, ad.m_strDescription).End();
+            CCsvLine(m_out).Text(GetHostFromUrl(ad.m_strDisplayUrl)).AdFields(ad, ad.m_strDescription).End();
         }
         m_out += kSectionEnd;
     }
@@ -264,8 +269,7 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
         AppendTitleRow(m_out, g_KeywordResultColumns, GetColumnCount(g_KeywordResultColumns));
         for (int r = 0; r < n; ++r) {
             const CSearchResultItem& result = detail.m_arrResults[r];
-            CCsvLine(m_out).Text(GetHostFromUrl(result.m_strUrl)).Text(result.m_strTitle).Text(result.m_strUrl).Int(
-                result.m_nPosition).End();
+            CCsvLine(m_out).Text(GetHostFromUrl(result.m_strUrl)).ResultFields(result).End();
         }
         m_out += kSectionEnd;
     }
@@ -289,7 +293,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
         for (int r = 0; r < n; ++r) {
             const auto* entry = ads[static_cast<size_t>(r)];
             const CAdwordItem& ad = entry->value;
-            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, *entry).End();
+            CCsvLine(m_out).Text(entry->key).AdFields(ad, ad.m_strDescription).KeywordNumbers(stat, *entry).End();
         }
         m_out += kSectionEnd;
     }
@@ -302,10 +306,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
         AppendTitleRow(m_out, g_CompetitorResultColumns, GetColumnCount(g_CompetitorResultColumns));
         for (int r = 0; r < n; ++r) {
             const auto* entry = results[static_cast<size_t>(r)];
-            const CSearchResultItem& result = entry->value;
-            CCsvLine(m_out).Text(entry->key).Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition)
-                .KeywordNumbers(stat, *entry)
-                .End();
+            CCsvLine(m_out).Text(entry->key).ResultFields(entry->value).KeywordNumbers(stat, *entry).End();
         }
         m_out += kSectionEnd;
     }

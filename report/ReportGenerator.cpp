@@ -40,6 +40,28 @@ CString ReportTitle(unsigned kindId, const CString& name, unsigned reportId) {
     return LoadResString(kindId) + u": [" + name + u"] " + LoadResString(reportId) + u" Report\n";
 }
 
+// A cell that links to the section of that keyword or competitor on the same page.
+void SetSectionLinkCell(CGridGenerator& grid, int row, int column, const CString& name) {
+    grid.SetLinkCell(row, ReportCell(column), name, u"#" + SafeName(name));
+}
+
+// The ad columns of both ad tables.
+void SetAdCells(CGridGenerator& grid, int row, const CAdwordItem& ad) {
+    grid.SetCell(row, ReportCell(AdCols::Title), EscapePageText(ad.m_strTitle));
+    grid.SetLinkCell(row, ReportCell(AdCols::Link), ad.m_strDisplayUrl, LinkTarget(ad.m_strDisplayUrl));
+    grid.SetCell(row, ReportCell(AdCols::Description), EscapePageText(ad.m_strDescription));
+    grid.SetCell(row, ReportCell(AdCols::Page), ad.m_nPage);
+    grid.SetCell(row, ReportCell(AdCols::Order), ad.m_nOrder);
+    grid.SetCell(row, ReportCell(AdCols::TopSpot), ad.m_bTopSpot ? "Y" : "N");
+}
+
+// The result columns of both result tables.
+void SetResultCells(CGridGenerator& grid, int row, const CSearchResultItem& result) {
+    grid.SetCell(row, ReportCell(ResultCols::Title), EscapePageText(result.m_strTitle));
+    grid.SetLinkCell(row, ReportCell(ResultCols::Url), result.m_strUrl, LinkTarget(result.m_strUrl));
+    grid.SetCell(row, ReportCell(ResultCols::Position), result.m_nPosition);
+}
+
 std::string ReturnLine(unsigned listTitleId, unsigned kindId) {
     return "<a href=\"#" + ToUtf8String(SafeName(LoadResString(listTitleId))) + "\">Return to " +
            ToUtf8String(LoadResString(kindId)) + " list</a><br/><br/>";
@@ -398,10 +420,10 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
         m_pGrid->SetRowCount(n);
         for (int r = 0; r < n; ++r) {
             const auto* entry = keywords[static_cast<size_t>(n - 1 - r)];
-            m_pGrid->SetCell(r, 0, r + 1);
-            m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-            m_pGrid->SetCell(r, 2, entry->value.m_nTotalResults);
-            m_pGrid->SetCell(r, 3, entry->value.m_nAdCount);
+            m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+            SetSectionLinkCell(*m_pGrid, r, KeywordListCol::Keyword, entry->key);
+            m_pGrid->SetCell(r, ReportCell(KeywordListCol::TotalResults), entry->value.m_nTotalResults);
+            m_pGrid->SetCell(r, ReportCell(KeywordListCol::AdCount), entry->value.m_nAdCount);
         }
         if (!WriteTable(option, file) || !WriteSectionFooter(option, file, *this))
             return false;
@@ -424,14 +446,15 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
         for (int r = 0; r < n; ++r) {
             const auto* entry = domains[static_cast<size_t>(n - 1 - r)];
             const CPrjDomainData& d = entry->value;
-            m_pGrid->SetCell(r, 0, r + 1);
-            m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-            m_pGrid->SetCell(r, 2, d.m_nAdKeywords);
-            m_pGrid->SetCell(r, 3, static_cast<double>(d.m_fAvgAdPosition));
-            m_pGrid->SetCell(r, 4, static_cast<double>(d.m_fAdRank));
+            m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+            SetSectionLinkCell(*m_pGrid, r, CompetitorListCol::Competitor, entry->key);
+            m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AdKeywords), d.m_nAdKeywords);
+            m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AvgAdPosition), static_cast<double>(d.m_fAvgAdPosition));
+            m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AdRank), static_cast<double>(d.m_fAdRank));
             if (d.m_nResultKeywords > 0) {
-                m_pGrid->SetCell(r, 5, d.m_nResultKeywords);
-                m_pGrid->SetCell(r, 6, static_cast<double>(d.m_fAvgSearchPosition));
+                m_pGrid->SetCell(r, ReportCell(CompetitorListCol::ResultKeywords), d.m_nResultKeywords);
+                m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AvgSearchPosition),
+                                 static_cast<double>(d.m_fAvgSearchPosition));
             }
         }
         if (!WriteTable(option, file) || !WriteSectionFooter(option, file, *this))
@@ -475,15 +498,9 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
             m_pGrid->SetRowCount(n);
             for (int r = 0; r < n; ++r) {
                 const CAdwordItem& ad = detail.m_arrAds[r];
-                const CString competitor = GetHostFromUrl(ad.m_strDisplayUrl);
-                m_pGrid->SetCell(r, 0, r + 1);
-                m_pGrid->SetLinkCell(r, 1, competitor, u"#" + SafeName(competitor));
-                m_pGrid->SetCell(r, 2, EscapePageText(ad.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, ad.m_strDisplayUrl, LinkTarget(ad.m_strDisplayUrl));
-                m_pGrid->SetCell(r, 4, EscapePageText(ad.m_strDescription));
-                m_pGrid->SetCell(r, 5, ad.m_nPage);
-                m_pGrid->SetCell(r, 6, ad.m_nOrder);
-                m_pGrid->SetCell(r, 7, ad.m_bTopSpot ? "Y" : "N");
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+                SetSectionLinkCell(*m_pGrid, r, KeywordAdCol::Competitor, GetHostFromUrl(ad.m_strDisplayUrl));
+                SetAdCells(*m_pGrid, r, ad);
             }
             if (!WriteTable(option, file))
                 return false;
@@ -501,16 +518,14 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
             for (int r = 0; r < n; ++r) {
                 const CSearchResultItem& result = detail.m_arrResults[r];
                 const CString competitor = GetHostFromUrl(result.m_strUrl);
-                m_pGrid->SetCell(r, 0, r + 1);
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
                 // Only a listed competitor (one with an ad) has a section to link to.
                 const CPrjDomainData* domain = FindSummary(stat.m_mapDomains, competitor);
                 if (domain && domain->m_nAdKeywords > 0)
-                    m_pGrid->SetLinkCell(r, 1, competitor, u"#" + SafeName(competitor));
+                    SetSectionLinkCell(*m_pGrid, r, KeywordResultCol::Competitor, competitor);
                 else
-                    m_pGrid->SetCell(r, 1, EscapePageText(competitor));
-                m_pGrid->SetCell(r, 2, EscapePageText(result.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, result.m_strUrl, LinkTarget(result.m_strUrl));
-                m_pGrid->SetCell(r, 4, result.m_nPosition);
+                    m_pGrid->SetCell(r, ReportCell(KeywordResultCol::Competitor), EscapePageText(competitor));
+                SetResultCells(*m_pGrid, r, result);
             }
             if (!WriteTable(option, file))
                 return false;
@@ -551,18 +566,12 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
             m_pGrid->SetRowCount(n);
             for (int r = 0; r < n; ++r) {
                 const auto* entry = ads[static_cast<size_t>(r)];
-                const CAdwordItem& ad = entry->value;
-                m_pGrid->SetCell(r, 0, r + 1);
-                m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-                m_pGrid->SetCell(r, 2, EscapePageText(ad.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, ad.m_strDisplayUrl, LinkTarget(ad.m_strDisplayUrl));
-                m_pGrid->SetCell(r, 4, EscapePageText(ad.m_strDescription));
-                m_pGrid->SetCell(r, 5, ad.m_nPage);
-                m_pGrid->SetCell(r, 6, ad.m_nOrder);
-                m_pGrid->SetCell(r, 7, ad.m_bTopSpot ? "Y" : "N");
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+                SetSectionLinkCell(*m_pGrid, r, CompetitorAdCol::Keyword, entry->key);
+                SetAdCells(*m_pGrid, r, entry->value);
                 if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
-                    m_pGrid->SetCell(r, 8, kw->m_nTotalResults);
-                    m_pGrid->SetCell(r, 9, kw->m_nAdCount);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorAdCol::TotalResults), kw->m_nTotalResults);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorAdCol::AdCount), kw->m_nAdCount);
                 }
             }
             if (!WriteTable(option, file))
@@ -581,15 +590,12 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
             m_pGrid->SetRowCount(n);
             for (int r = 0; r < n; ++r) {
                 const auto* entry = results[static_cast<size_t>(r)];
-                const CSearchResultItem& result = entry->value;
-                m_pGrid->SetCell(r, 0, r + 1);
-                m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-                m_pGrid->SetCell(r, 2, EscapePageText(result.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, result.m_strUrl, LinkTarget(result.m_strUrl));
-                m_pGrid->SetCell(r, 4, result.m_nPosition);
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+                SetSectionLinkCell(*m_pGrid, r, CompetitorResultCol::Keyword, entry->key);
+                SetResultCells(*m_pGrid, r, entry->value);
                 if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
-                    m_pGrid->SetCell(r, 5, kw->m_nTotalResults);
-                    m_pGrid->SetCell(r, 6, kw->m_nAdCount);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorResultCol::TotalResults), kw->m_nTotalResults);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorResultCol::AdCount), kw->m_nAdCount);
                 }
             }
             if (!WriteTable(option, file))

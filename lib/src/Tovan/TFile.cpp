@@ -118,9 +118,11 @@ void CTFile::Abandon() {
         Close();
         return;
     }
-    std::fclose(m_hFile);
+    // The temporary file goes first, so what the stream still buffers is not written out.
+    m_pReplacing->Abandon();
+    std::fclose(m_hFile); // the stream's last writes reach the abandoned file and fail
     m_hFile = nullptr;
-    m_pReplacing.reset(); // removes the temporary file
+    m_pReplacing.reset();
     m_bText = false;
     m_bFailed = false;
     ResetCounters();

@@ -359,19 +359,39 @@ void CQuillaryDataManager::ClearLoadedDetails() {
 }
 
 template <class RECORD, class READER>
+bool CQuillaryDataManager::ReadDetail(int index, int64_t offset, RECORD& record, READER read) const {
+    record = RECORD();
+    if (index < 0 || index >= m_arrProjects.GetSize()) {
+        VARNOLT_LOG_ERROR("project index out of range");
+        return false;
+    }
+    // A record that fails half-way leaves nothing behind.
+    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, record)) {
+        record = RECORD();
+        return false;
+    }
+    return true;
+}
+
+template <class RECORD, class READER>
 bool CQuillaryDataManager::LoadDetail(int index, int64_t offset, RECORD& slot, READER read) {
     if (index < 0 || index >= m_arrProjects.GetSize()) {
         VARNOLT_LOG_ERROR("project index out of range");
         return false;
     }
     ClearLoadedDetails();
-    // A record that fails half-way leaves nothing behind in its slot.
-    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, slot)) {
-        slot = RECORD();
+    if (!ReadDetail(index, offset, slot, read))
         return false;
-    }
     m_nDetailProject = index;
     return true;
+}
+
+bool CQuillaryDataManager::ReadKeywordDetail(int index, int64_t offset, CKeywordResultData& record) const {
+    return ReadDetail(index, offset, record, ReadKeywordDetailRecord);
+}
+
+bool CQuillaryDataManager::ReadDomainDetail(int index, int64_t offset, CDomainResultData& record) const {
+    return ReadDetail(index, offset, record, ReadDomainDetailRecord);
 }
 
 bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -33,6 +34,20 @@ bool IsTempNameOf(std::string_view entry, std::string_view name) {
     return std::all_of(entry.end() - kTempRandom, entry.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
+}
+
+std::atomic<int64_t> g_writeLimit{-1};
+
+// Takes size bytes from the test limit; false when they would go past it.
+bool TakeFromWriteLimit(size_t size) {
+    int64_t left = g_writeLimit.load();
+    do {
+        if (left < 0)
+            return true;
+        if (static_cast<uint64_t>(left) < size)
+            return false;
+    } while (!g_writeLimit.compare_exchange_weak(left, left - static_cast<int64_t>(size)));
+    return true;
 }
 
 void ForgetTempPath(const std::string& path) {
@@ -98,9 +113,33 @@ bool CAtomicFile::Open(const CString& path, mode_t mode) {
     return true;
 }
 
+bool CAtomicFile::OpenReplacing(const CString& path) {
+    const std::string native = NativePath(path);
+    mode_t mode = 0644;
+    struct stat st {};
+    if (!native.empty() && ::stat(native.c_str(), &st) == 0) {
+        const int refused = !S_ISREG(st.st_mode)       ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL)
+                            : ::access(native.c_str(), W_OK) != 0 ? errno
+                                                                  : 0;
+        if (refused != 0) {
+            Abandon();
+            m_errno = refused;
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
+    RemoveStaleTempFiles({path});
+    return Open(path, mode);
+}
+
 bool CAtomicFile::Write(const void* data, size_t size) {
     if (m_fd < 0 || m_failed)
         return false;
+    if (!TakeFromWriteLimit(size)) {
+        m_errno = ENOSPC;
+        m_failed = true;
+        return false;
+    }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::write(m_fd, p, size);
@@ -164,6 +203,8 @@ void CAtomicFile::Abandon() {
     }
     m_finished = false;
 }
+
+int64_t SetAtomicWriteLimit(int64_t bytes) { return g_writeLimit.exchange(bytes < 0 ? -1 : bytes); }
 
 bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode) {
     CAtomicFile file;

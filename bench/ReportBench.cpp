@@ -85,10 +85,10 @@ struct Setup {
     ~Setup() { std::filesystem::remove_all(root); }
 
     bool Html() const {
-        CReportGenerator generator;
+        CReportGenerator generator{CQuillaryDataManager::GetInstance()};
         return generator.GenerateHtmlReport(FromNativePath(Out()), 0, u"general", u"index", u"html");
     }
-    bool Csv() const { return ExportProjectsCsv(FromNativePath(Out() + "/out.csv"), 0); }
+    bool Csv() const { return ExportProjectsCsv(CQuillaryDataManager::GetInstance(), FromNativePath(Out() + "/out.csv"), 0); }
 
     static std::string Read(const std::string& path) {
         std::string bytes;

@@ -30,6 +30,8 @@ namespace {
 constexpr uint64_t kMaxHostFileBytes = uint64_t{16} << 20;
 // The smallest archive string: a one-byte length of 0.
 constexpr uint64_t kMinStoredStringBytes = 1;
+// A server list holds a few thousand addresses at most; a longer one is damage, not a list.
+constexpr uint32_t kMaxHostListCount = 10000;
 
 std::mutex g_settingsLock;
 CString g_searchHost = kDefaultSearchHost;
@@ -53,7 +55,7 @@ bool IsLoopbackHost(const std::string& host) {
 bool ReadHostList(CArchiveReader& ar, CStringArray& list) {
     uint32_t count = 0;
     // The count is checked against the bytes left before the list is sized from it.
-    if (!ar.ReadU32(count) || !ar.CanHold(count, kMinStoredStringBytes))
+    if (!ar.ReadU32(count) || count > kMaxHostListCount || !ar.CanHold(count, kMinStoredStringBytes))
         return false;
     list.SetSize(static_cast<int>(count));
     for (CString& host : list) {
@@ -110,15 +112,20 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         ReapFinished();
         job->m_pThread = true; // before the thread runs, so that a waiter never sees it unset
+        std::string why;
+        std::thread thread;
         try {
             // Room first: a running thread dropped by a failed append would end the program.
             m_threads.reserve(m_threads.size() + 1);
-            m_threads.emplace_back(std::thread(DownloadThreadProc, job.get()), job);
-        } catch (const std::exception& e) { // std::system_error, or std::bad_alloc for its state
+        } catch (const std::bad_alloc& e) {
+            why = e.what();
+        }
+        if (!why.empty() || !TryStartThread(thread, [raw = job.get()] { DownloadThreadProc(raw); }, why)) {
             job->m_pThread = false;
-            VARNOLT_LOG_ERROR(FormatStringA("cannot start the download thread: %s", e.what()));
+            VARNOLT_LOG_ERROR(FormatStringA("cannot start the download thread: %s", why));
             return false;
         }
+        m_threads.emplace_back(std::move(thread), job);
         return true;
     }
 
@@ -235,6 +242,8 @@ bool CGoogleHostData::LoadHostFile(const CString& path) {
     Clear();
     if (path.IsEmpty())
         return false;
+    // Saves of host.bin that were cut short leave their temporary files beside it.
+    RemoveStaleTempFiles({path});
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, kMaxHostFileBytes))
         return false;
@@ -253,7 +262,9 @@ bool CGoogleHostData::LoadHostFile(const CString& path) {
 }
 
 bool CGoogleHostData::SaveHostFile(const CString& path) const {
-    if (path.IsEmpty())
+    // Never write a list that the load would refuse.
+    const auto tooLong = [](const CStringArray& list) { return list.GetSize() > static_cast<int>(kMaxHostListCount); };
+    if (path.IsEmpty() || tooLong(m_arrHosts) || tooLong(m_arrServiceHosts))
         return false;
     CArchiveWriter ar;
     ar.WriteU32(1);
@@ -384,7 +395,12 @@ void DownloadThreadProc(CDownloadJob* job) {
     }
     SetCurrentThreadBelowNormal();
     try {
-        job->m_strResult = job->m_Session.GetWebPage(job->m_strURL);
+        CString reply = job->m_Session.GetWebPage(job->m_strURL);
+        // A reply cut at the cap ends in a partial address: it counts as no reply at all.
+        if (job->m_Session.WasBodyCut())
+            VARNOLT_LOG_ERROR("the server list reply is too long; it is not used");
+        else
+            job->m_strResult = std::move(reply);
     } catch (...) {
         VARNOLT_LOG_ERROR("the download failed with an exception");
     }

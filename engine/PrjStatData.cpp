@@ -14,6 +14,7 @@
 
 #include "engine/StatArchive.h"
 #include "lib/src/Tovan/Log.h"
+#include "platform/Thread.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -52,8 +53,14 @@ private:
         std::vector<uint8_t>& bytes = m_ar.Bytes();
         if (bytes.empty())
             return !Failed();
-        if (!m_writer.joinable())
-            m_writer = std::thread([this] { WriteQueued(); });
+        if (!m_writer.joinable() && !m_bWriteHere) {
+            std::string why;
+            m_bWriteHere = !TryStartThread(m_writer, [this] { WriteQueued(); }, why);
+            if (m_bWriteHere)
+                VARNOLT_LOG_ERROR(FormatStringA("no writer thread (%s); the statistics are written on this one", why));
+        }
+        if (m_bWriteHere)
+            return WriteHere(bytes);
         std::vector<uint8_t> next;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -72,6 +79,15 @@ private:
         next.reserve(kChunk + kChunk / 4);
         bytes = std::move(next);
         return true;
+    }
+
+    // Without a writer thread: the piece goes to the file at once, on the caller's thread.
+    bool WriteHere(std::vector<uint8_t>& bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bFailed = m_bFailed || !m_file.Write(bytes.data(), bytes.size());
+        m_nHanded += bytes.size();
+        bytes.clear();
+        return !m_bFailed;
     }
 
     void WriteQueued() {
@@ -112,6 +128,7 @@ private:
     std::vector<std::vector<uint8_t>> m_spare;
     bool m_bFailed = false;
     bool m_bStop = false;
+    bool m_bWriteHere = false; // the writer thread could not be started
     std::thread m_writer;
 };
 
@@ -201,27 +218,6 @@ bool WrongMagic(CArchiveReader& ar, uint32_t expected, const CString& path) {
         return true;
     }
     return false;
-}
-
-bool PathExists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A rename is durable only once its folder is synced.
-bool SyncFolder(const std::string& path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
 // Empty for an empty path: a project without a folder has no pending files either, and ".next"

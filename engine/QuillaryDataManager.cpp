@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
@@ -18,6 +19,7 @@
 #include "lib/src/Tovan/PathUtil.h"
 #include "lib/src/Tovan/TException.h"
 #include "platform/AtomicFile.h"
+#include "platform/Thread.h"
 #include "platform/Utf.h"
 
 CQuillaryDataManager* g_pDataManager = &CQuillaryDataManager::GetInstance();
@@ -333,8 +335,17 @@ bool CQuillaryDataManager::LoadAllProjectStats() {
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
+    pool.reserve(static_cast<size_t>(threads)); // an append that throws would drop a running thread
+    for (int t = 1; t < threads; ++t) {
+        std::thread thread;
+        std::string why;
+        if (!TryStartThread(thread, work, why)) {
+            // The threads already running and this one share what is left.
+            VARNOLT_LOG_ERROR(FormatStringA("cannot start a statistics loader (%s)", why));
+            break;
+        }
+        pool.push_back(std::move(thread));
+    }
     work();
     for (auto& thread : pool)
         thread.join();
@@ -348,19 +359,39 @@ void CQuillaryDataManager::ClearLoadedDetails() {
 }
 
 template <class RECORD, class READER>
+bool CQuillaryDataManager::ReadDetail(int index, int64_t offset, RECORD& record, READER read) const {
+    record = RECORD();
+    if (index < 0 || index >= m_arrProjects.GetSize()) {
+        VARNOLT_LOG_ERROR("project index out of range");
+        return false;
+    }
+    // A record that fails half-way leaves nothing behind.
+    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, record)) {
+        record = RECORD();
+        return false;
+    }
+    return true;
+}
+
+template <class RECORD, class READER>
 bool CQuillaryDataManager::LoadDetail(int index, int64_t offset, RECORD& slot, READER read) {
     if (index < 0 || index >= m_arrProjects.GetSize()) {
         VARNOLT_LOG_ERROR("project index out of range");
         return false;
     }
     ClearLoadedDetails();
-    // A record that fails half-way leaves nothing behind in its slot.
-    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, slot)) {
-        slot = RECORD();
+    if (!ReadDetail(index, offset, slot, read))
         return false;
-    }
     m_nDetailProject = index;
     return true;
+}
+
+bool CQuillaryDataManager::ReadKeywordDetail(int index, int64_t offset, CKeywordResultData& record) const {
+    return ReadDetail(index, offset, record, ReadKeywordDetailRecord);
+}
+
+bool CQuillaryDataManager::ReadDomainDetail(int index, int64_t offset, CDomainResultData& record) const {
+    return ReadDetail(index, offset, record, ReadDomainDetailRecord);
 }
 
 bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {

@@ -58,6 +58,11 @@ public:
     void ClearLoadedDetails();
     bool LoadKeywordDetail(int index, int64_t offset);
     bool LoadDomainDetail(int index, int64_t offset);
+    // The record at offset in project index's ostat.dat, read into record and not into the
+    // loaded-detail slots the lower lists show: the exports read thousands of records this way.
+    // False (record left empty) when the index or the record is bad.
+    bool ReadKeywordDetail(int index, int64_t offset, CKeywordResultData& record) const;
+    bool ReadDomainDetail(int index, int64_t offset, CDomainResultData& record) const;
 
     // Why the last LoadConfigFile or SaveConfigFile failed, readable by the user (the folder or
     // file and the error); empty after one that succeeded.
@@ -92,6 +97,8 @@ private:
     CQuillaryDataManager() = default;
     CString m_strConfigProblem;
     CString m_strBadConfig; // a config.ml that did not load and is still in place
+    template <class RECORD, class READER>
+    bool ReadDetail(int index, int64_t offset, RECORD& record, READER read) const;
     template <class RECORD, class READER>
     bool LoadDetail(int index, int64_t offset, RECORD& slot, READER read);
 };

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -15,13 +16,6 @@
 #include "platform/Utf.h"
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 constexpr std::string_view kTempSuffix = ".tmpXXXXXX";
 constexpr size_t kTempRandom = 6; // the X's that mkostemp fills with letters and digits
@@ -42,6 +36,20 @@ bool IsTempNameOf(std::string_view entry, std::string_view name) {
     });
 }
 
+std::atomic<int64_t> g_writeLimit{-1};
+
+// Takes size bytes from the test limit; false when they would go past it.
+bool TakeFromWriteLimit(size_t size) {
+    int64_t left = g_writeLimit.load();
+    do {
+        if (left < 0)
+            return true;
+        if (static_cast<uint64_t>(left) < size)
+            return false;
+    } while (!g_writeLimit.compare_exchange_weak(left, left - static_cast<int64_t>(size)));
+    return true;
+}
+
 void ForgetTempPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_tempLock);
     auto it = g_tempPaths.find(path);
@@ -49,15 +57,27 @@ void ForgetTempPath(const std::string& path) {
         g_tempPaths.erase(it);
 }
 
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+} // namespace
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-} // namespace
+bool SyncFolder(const std::string& path) {
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
 CAtomicFile::~CAtomicFile() {
     if (!m_tempPath.empty())
@@ -93,9 +113,33 @@ bool CAtomicFile::Open(const CString& path, mode_t mode) {
     return true;
 }
 
+bool CAtomicFile::OpenReplacing(const CString& path) {
+    const std::string native = NativePath(path);
+    mode_t mode = 0644;
+    struct stat st {};
+    if (!native.empty() && ::stat(native.c_str(), &st) == 0) {
+        const int refused = !S_ISREG(st.st_mode)       ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL)
+                            : ::access(native.c_str(), W_OK) != 0 ? errno
+                                                                  : 0;
+        if (refused != 0) {
+            Abandon();
+            m_errno = refused;
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
+    RemoveStaleTempFiles({path});
+    return Open(path, mode);
+}
+
 bool CAtomicFile::Write(const void* data, size_t size) {
     if (m_fd < 0 || m_failed)
         return false;
+    if (!TakeFromWriteLimit(size)) {
+        m_errno = ENOSPC;
+        m_failed = true;
+        return false;
+    }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::write(m_fd, p, size);
@@ -142,7 +186,8 @@ bool CAtomicFile::Commit() {
     ForgetTempPath(m_tempPath);
     m_tempPath.clear();
     m_finished = false;
-    SyncFolder(FolderOf(m_path));
+    // The file is in place already: a folder that cannot be synced cannot undo that.
+    (void)SyncFolder(m_path);
     return true;
 }
 
@@ -158,6 +203,8 @@ void CAtomicFile::Abandon() {
     }
     m_finished = false;
 }
+
+int64_t SetAtomicWriteLimit(int64_t bytes) { return g_writeLimit.exchange(bytes < 0 ? -1 : bytes); }
 
 bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode) {
     CAtomicFile file;

@@ -3,6 +3,7 @@
 // the previous file as it was.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ public:
 
     // Creates the temporary file beside path; mode is applied to the final file.
     bool Open(const CString& path, mode_t mode = 0644);
+    // Opens path the way an export replaces a file the user keeps: refused, as opening it for
+    // writing would be, when path is something other than a regular file (a folder, a device,
+    // a FIFO) or a file the caller may not write; the new file keeps the permission bits of
+    // the old one (0644 for a new file); what replacements of path cut short left behind is
+    // removed first.
+    bool OpenReplacing(const CString& path);
     bool Write(const void* data, size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     // Flush, fsync and close; the file is complete but not yet in place.
@@ -42,6 +49,11 @@ private:
     std::string m_tempPath;
 };
 
+// Test seam for a full disk: the atomic files of this process may write at most bytes more
+// between them, and a write past that fails with ENOSPC; a negative value (the default) sets
+// no limit. Returns the previous limit.
+int64_t SetAtomicWriteLimit(int64_t bytes);
+
 // Writes bytes to path atomically; false (old file kept) on any failure.
 bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode = 0644);
 
@@ -51,3 +63,11 @@ bool WriteFileAtomic(const CString& path, std::string_view bytes, mode_t mode = 
 // its creation until it is renamed or removed, and the removal holds the same lock. False when
 // a stale file could not be removed.
 bool RemoveStaleTempFiles(const std::vector<CString>& paths);
+
+// The folder part of a native path: "." when it has no slash, "/" for an entry of the root.
+std::string FolderOf(const std::string& path);
+// Syncs the folder that holds the entry at path: a rename in it survives a power cut only then.
+// False when the folder cannot be opened, synced or closed.
+bool SyncFolder(const std::string& path);
+// Whether there is an entry of any kind at the native path (a dangling link too).
+bool PathExists(const std::string& path);

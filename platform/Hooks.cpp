@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <mutex>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 
 #include "platform/LogSink.h"
+#include "platform/Thread.h"
 #include "platform/Utf.h"
 
 extern char** environ;
@@ -30,11 +32,18 @@ bool DefaultShellOpen(const std::string& target) {
     if (pid < 0)
         return false;
     // xdg-open returns once the associated program is started; reap it off the caller's thread.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    std::thread reaper;
+    std::string why;
+    if (!TryStartThread(reaper, [pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }, why)) {
+        // The program was started all the same; only its exit goes uncollected.
+        WriteDebugString("cannot start the thread that waits for the opened program: " + why + "\r\n");
+        return true;
+    }
+    reaper.detach();
     return true;
 }
 

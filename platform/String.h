@@ -10,6 +10,14 @@
 #include <string_view>
 #include <vector>
 
+// A-Z to a-z; every other unit, letters of other scripts too, stays as it is.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+inline void LowerAscii(std::string& text) {
+    for (char& c : text)
+        c = AsciiLower(c);
+}
+
 class CString {
 public:
     CString() = default;

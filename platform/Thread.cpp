@@ -5,6 +5,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <system_error>
+
+namespace {
+std::mutex g_gateLock;
+ThreadStartGate g_gate;
+} // namespace
+
+ThreadStartGate SetThreadStartGate(ThreadStartGate gate) {
+    std::lock_guard<std::mutex> lock(g_gateLock);
+    return std::exchange(g_gate, std::move(gate));
+}
+
+void ThrowIfThreadStartRefused() {
+    ThreadStartGate gate;
+    {
+        std::lock_guard<std::mutex> lock(g_gateLock);
+        gate = g_gate;
+    }
+    if (const int error = gate ? gate() : 0; error != 0)
+        throw std::system_error(error, std::generic_category(), "cannot create a thread");
+}
 
 void SetCurrentThreadBelowNormal() {
     // On Linux a nice value belongs to the thread, addressed by its thread id.

@@ -20,21 +20,35 @@ namespace {
 
 constexpr const char* kSectionEnd = "\n\n\n";
 
+// U+0000 would end a field before its closing quote. It is left out before anything else reads
+// the text, so the characters on either side of it meet as they would without it (a high and a
+// low surrogate become one pair). The text itself when it holds none, else scratch without them.
+std::u16string_view WithoutZeros(const std::u16string& text, std::u16string& scratch) {
+    if (text.find(u'\0') == std::u16string::npos)
+        return text;
+    scratch.clear();
+    for (char16_t c : text)
+        if (c != u'\0')
+            scratch += c;
+    return scratch;
+}
+
 // The quoted field of text in UTF-8, as QuoteCsvField forms it, converted straight into out:
-// quote and zero are ASCII, so runs of ASCII are copied with them handled and the rest is
-// converted as it stands.
+// the quote is ASCII, so runs of ASCII are copied with it doubled and the rest is converted as
+// it stands.
 void AppendField(std::string& out, const CString& text) {
-    const std::u16string& s = text.str();
+    std::u16string scratch;
+    const std::u16string_view s = WithoutZeros(text.str(), scratch);
     out += '"';
     for (size_t i = 0; i < s.size();) {
         size_t end = i;
         while (end < s.size() && s[end] < 0x80)
             ++end;
         if (end > i) {
-            // Most runs hold neither: those are narrowed in one branch-free pass.
+            // Most runs hold no quote: those are narrowed in one branch-free pass.
             bool plain = true;
             for (size_t k = i; k < end; ++k)
-                plain &= s[k] != u'"' && s[k] != u'\0';
+                plain &= s[k] != u'"';
             const size_t at = out.size();
             out.resize(at + (plain ? 1 : 2) * (end - i));
             char* dest = out.data() + at;
@@ -47,15 +61,14 @@ void AppendField(std::string& out, const CString& text) {
                     const char c = static_cast<char>(s[i]);
                     if (c == '"')
                         *dest++ = '"';
-                    if (c != '\0')
-                        *dest++ = c;
+                    *dest++ = c;
                 }
                 out.resize(static_cast<size_t>(dest - out.data()));
             }
         }
         while (end < s.size() && s[end] >= 0x80)
             ++end;
-        AppendUtf16AsUtf8(out, std::u16string_view(s).substr(i, end - i));
+        AppendUtf16AsUtf8(out, s.substr(i, end - i));
         i = end;
     }
     out += '"';
@@ -103,12 +116,17 @@ public:
         m_out += set ? 'Y' : 'N';
         return *this;
     }
-    // The ad's fields from its title to its top-of-page flag.
-    CCsvLine& Ad(const CAdwordItem& ad, const CString& description) {
+    // The ad columns of both ad tables (AdCols, from Title to TopSpot), in their order.
+    CCsvLine& AdFields(const CAdwordItem& ad, const CString& description) {
         return Text(ad.m_strTitle).Text(ad.m_strDisplayUrl).Text(description).Int(ad.m_nPage).Int(ad.m_nOrder).Flag(
             ad.m_bTopSpot);
     }
-    // The total result count and ad count of the entry's keyword, when the summaries hold it.
+    // The result columns of both result tables (ResultCols, from Title to Position).
+    CCsvLine& ResultFields(const CSearchResultItem& result) {
+        return Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition);
+    }
+    // The total result count and ad count of the entry's keyword, when the summaries hold it:
+    // the last two columns of the competitor's ad and result tables.
     template <class ENTRY>
     CCsvLine& KeywordNumbers(CPrjStatData& stat, const ENTRY& entry) {
         if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, entry))
@@ -148,7 +166,8 @@ void AppendTitleRow(std::string& out, const CListColInitParam* columns, int coun
 
 class CProjectsCsvWriter {
 public:
-    CProjectsCsvWriter(CTFile& file, int rowLimit) : m_file(file), m_nRowLimit(rowLimit) {}
+    CProjectsCsvWriter(CQuillaryDataManager& data, CTFile& file, int rowLimit)
+        : m_data(data), m_file(file), m_nRowLimit(rowLimit) {}
 
     // False when a record cannot be read (m_bRecordFailed) or a write fails.
     bool WriteProject(int index);
@@ -168,13 +187,17 @@ private:
     bool WriteKeyword(int index, const CString& keyword);
     bool WriteCompetitor(int index, const CString& domain);
 
+    CQuillaryDataManager& m_data;
     CTFile& m_file;
     int m_nRowLimit;
     std::string m_out;
+    // The records of the section being written.
+    CKeywordResultData m_keywordRecord;
+    CDomainResultData m_domainRecord;
 };
 
 bool CProjectsCsvWriter::WriteProject(int index) {
-    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CQLProject& project = m_data.m_arrProjects[index];
     CPrjStatData& stat = project.m_PrjStat;
     CCsvLine(m_out).Text(LoadResString(ReportString::kProject) + u": " + project.m_strName).End();
 
@@ -222,11 +245,11 @@ bool CProjectsCsvWriter::WriteProject(int index) {
 }
 
 bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
-    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CQLProject& project = m_data.m_arrProjects[index];
     const CPrjKeywordData* summary = FindSummary(project.m_PrjStat.m_mapKeywords, keyword);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadKeywordDetail(index, summary->m_nOffset))
+    if (!summary || summary->m_nOffset == 0 || !m_data.ReadKeywordDetail(index, summary->m_nOffset, m_keywordRecord))
         return RecordFailed("failed in loading a keyword record");
-    CKeywordResultData& detail = g_pDataManager->m_KeywordDetail;
+    CKeywordResultData& detail = m_keywordRecord;
 
     if (project.m_bExportKeywordAdWords) {
         const int n = LimitRows(detail.m_arrAds.GetSize(), m_nRowLimit);
@@ -236,7 +259,7 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
             CAdwordItem& ad = detail.m_arrAds[r];
             // One ad per line: the loaded record keeps the description as written.
             ad.m_strDescription = WithoutLineBreaks(ad.m_strDescription);
-            CCsvLine(m_out).Text(GetHostFromUrl(ad.m_strDisplayUrl)).Ad(ad, ad.m_strDescription).End();
+            CCsvLine(m_out).Text(GetHostFromUrl(ad.m_strDisplayUrl)).AdFields(ad, ad.m_strDescription).End();
         }
         m_out += kSectionEnd;
     }
@@ -246,8 +269,7 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
         AppendTitleRow(m_out, g_KeywordResultColumns, GetColumnCount(g_KeywordResultColumns));
         for (int r = 0; r < n; ++r) {
             const CSearchResultItem& result = detail.m_arrResults[r];
-            CCsvLine(m_out).Text(GetHostFromUrl(result.m_strUrl)).Text(result.m_strTitle).Text(result.m_strUrl).Int(
-                result.m_nPosition).End();
+            CCsvLine(m_out).Text(GetHostFromUrl(result.m_strUrl)).ResultFields(result).End();
         }
         m_out += kSectionEnd;
     }
@@ -255,12 +277,12 @@ bool CProjectsCsvWriter::WriteKeyword(int index, const CString& keyword) {
 }
 
 bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
-    CQLProject& project = g_pDataManager->m_arrProjects[index];
+    CQLProject& project = m_data.m_arrProjects[index];
     CPrjStatData& stat = project.m_PrjStat;
     const CPrjDomainData* summary = FindSummary(stat.m_mapDomains, domain);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadDomainDetail(index, summary->m_nOffset))
+    if (!summary || summary->m_nOffset == 0 || !m_data.ReadDomainDetail(index, summary->m_nOffset, m_domainRecord))
         return RecordFailed("failed in loading a competitor record");
-    CDomainResultData& detail = g_pDataManager->m_DomainDetail;
+    CDomainResultData& detail = m_domainRecord;
 
     auto ads = CollectEntries(detail.m_mapAds);
     SortEntries(ads, CompareAdEntries);
@@ -271,7 +293,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
         for (int r = 0; r < n; ++r) {
             const auto* entry = ads[static_cast<size_t>(r)];
             const CAdwordItem& ad = entry->value;
-            CCsvLine(m_out).Text(entry->key).Ad(ad, ad.m_strDescription).KeywordNumbers(stat, *entry).End();
+            CCsvLine(m_out).Text(entry->key).AdFields(ad, ad.m_strDescription).KeywordNumbers(stat, *entry).End();
         }
         m_out += kSectionEnd;
     }
@@ -284,10 +306,7 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
         AppendTitleRow(m_out, g_CompetitorResultColumns, GetColumnCount(g_CompetitorResultColumns));
         for (int r = 0; r < n; ++r) {
             const auto* entry = results[static_cast<size_t>(r)];
-            const CSearchResultItem& result = entry->value;
-            CCsvLine(m_out).Text(entry->key).Text(result.m_strTitle).Text(result.m_strUrl).Int(result.m_nPosition)
-                .KeywordNumbers(stat, *entry)
-                .End();
+            CCsvLine(m_out).Text(entry->key).ResultFields(entry->value).KeywordNumbers(stat, *entry).End();
         }
         m_out += kSectionEnd;
     }
@@ -297,12 +316,12 @@ bool CProjectsCsvWriter::WriteCompetitor(int index, const CString& domain) {
 } // namespace
 
 CString QuoteCsvField(const CString& text) {
+    std::u16string scratch;
+    const std::u16string_view s = WithoutZeros(text.str(), scratch);
     std::u16string out;
-    out.reserve(text.str().size() + 2);
+    out.reserve(s.size() + 2);
     out += u'"';
-    for (char16_t c : text.str()) {
-        if (c == u'\0')
-            continue;
+    for (char16_t c : s) {
         if (c == u'"')
             out += u'"';
         out += c;
@@ -317,9 +336,9 @@ bool WriteCsvTitleRow(const CListColInitParam* table, CTFile& file) {
     return file.WriteString(out);
 }
 
-bool ExportProjectsCsv(const CString& path, int rowLimit) {
+bool ExportProjectsCsv(CQuillaryDataManager& data, const CString& path, int rowLimit) {
     CTFile file;
-    if (!file.Open(path, u"wt")) {
+    if (!file.OpenReplacing(path, u"wt")) {
         VARNOLT_LOG_ERROR("failed in opening the CSV file");
         ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
         return false;
@@ -327,26 +346,23 @@ bool ExportProjectsCsv(const CString& path, int rowLimit) {
     bool ok = file.WriteString("\xEF\xBB\xBF");
     // Every record is read through one open ostat.dat per project.
     CDetailReadScope detailReads;
-    CProjectsCsvWriter writer(file, rowLimit);
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    CProjectsCsvWriter writer(data, file, rowLimit);
+    const CProjectArray& projects = data.m_arrProjects;
     for (int i = 0; ok && i < projects.GetSize(); ++i)
         if (IsProjectExported(projects[i]))
             ok = writer.WriteProject(i);
-    // What was written stays; a record that could not be read ends the export silently.
-    const bool closed = file.Close();
-    if (writer.m_bRecordFailed)
-        return false;
-    if (!closed || !ok) {
-        VARNOLT_LOG_ERROR("failed in writing the CSV file");
-        ShowExportMessage(FillMessage(ReportString::kOpenFailed, path));
+    // A record that could not be read ends the export silently; either way a file stopped
+    // part-way is dropped and the earlier one stays.
+    if (writer.m_bRecordFailed) {
+        file.Abandon();
         return false;
     }
-    return true;
+    return FinishExportFile(file, ok, ReportString::kOpenFailed);
 }
 
 bool ExportListCsv(const IListSource& list, const CString& path) {
     CTFile file;
-    if (!file.Open(path, u"wt")) {
+    if (!file.OpenReplacing(path, u"wt")) {
         VARNOLT_LOG_ERROR("failed in creating the CSV file");
         ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
         return false;
@@ -362,11 +378,5 @@ bool ExportListCsv(const IListSource& list, const CString& path) {
         line.End();
     }
     out += '\n';
-    const bool written = file.WriteString(out);
-    if (!file.Close() || !written) {
-        VARNOLT_LOG_ERROR("failed in writing the CSV file");
-        ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
-        return false;
-    }
-    return true;
+    return FinishExportFile(file, file.WriteString(out), ReportString::kCreateFailed);
 }

@@ -8,13 +8,17 @@
 #include "platform/String.h"
 #include "report/ListColumns.h"
 
+class CQuillaryDataManager;
 class CTFile;
 class IListSource;
 
 // Writes the projects whose export flags are set; rowLimit 0 or less means no limit. A file
 // that cannot be opened or written shows "Failed in opening %s"; a record that cannot be read
-// ends the export without a message. True when the whole file was written.
-bool ExportProjectsCsv(const CString& path, int rowLimit);
+// ends the export without a message. The file takes the place of the earlier one only when it
+// was written whole; otherwise the earlier one stays. True when the whole file was written.
+// The projects come from data; their records are read into the export's own objects, never
+// into the data manager's loaded-detail slots.
+bool ExportProjectsCsv(CQuillaryDataManager& data, const CString& path, int rowLimit);
 // Writes the list's heading line and rows; "Failed in creating %s" when the file cannot be
 // opened or written.
 bool ExportListCsv(const IListSource& list, const CString& path);

@@ -45,7 +45,42 @@ extern const CListColInitParam g_KeywordResultColumns[];
 extern const CListColInitParam g_CompetitorAdColumns[];
 extern const CListColInitParam g_CompetitorResultColumns[];
 
+// Each table's columns by name, in the order of its rows (ListColumns.cpp checks the two agree
+// at compile time). The list's cells, the report tables' cells and the CSV fields are all
+// written by these names, so the three stay the same table; a report table puts the row number
+// in front, so its cell of column c is ReportCell(c).
+struct KeywordListCol {
+    enum : int { Keyword, TotalResults, AdCount, Count };
+};
+struct CompetitorListCol {
+    enum : int { Competitor, AdKeywords, AvgAdPosition, AdRank, ResultKeywords, AvgSearchPosition, Count };
+};
+// The ad columns of both ad tables, after the table's first column; written by one helper.
+struct AdCols {
+    enum : int { Title = 1, Link, Description, Page, Order, TopSpot };
+};
+struct KeywordAdCol : AdCols {
+    enum : int { Competitor = 0, Count = TopSpot + 1 };
+};
+struct CompetitorAdCol : AdCols {
+    enum : int { Keyword = 0, TotalResults = TopSpot + 1, AdCount, Count };
+};
+// The result columns of both result tables, after the table's first column.
+struct ResultCols {
+    enum : int { Title = 1, Url, Position };
+};
+struct KeywordResultCol : ResultCols {
+    enum : int { Competitor = 0, Count = Position + 1 };
+};
+struct CompetitorResultCol : ResultCols {
+    enum : int { Keyword = 0, TotalResults = Position + 1, AdCount, Count };
+};
+
+// The report table cell of a list column: the row number comes first.
+constexpr int ReportCell(int column) { return column + 1; }
+constexpr int kRowNumberCell = 0;
+
 // The rows of a table before its end row.
 int GetColumnCount(const CListColInitParam* table);
 // The end row test, shared by everything that walks a table.
-inline bool IsColumnTableEnd(const CListColInitParam& row) { return static_cast<int32_t>(row.nTitleId) <= 0; }
+constexpr bool IsColumnTableEnd(const CListColInitParam& row) { return static_cast<int32_t>(row.nTitleId) <= 0; }

@@ -36,7 +36,7 @@ bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& te
     m_strIndexPath = PathJoin(m_strOutputFolder, indexPageName + u"." + pageExtension);
 
     CTFile file;
-    if (!file.Open(m_strIndexPath, u"wt")) {
+    if (!file.OpenReplacing(m_strIndexPath, u"wt")) {
         VARNOLT_LOG_ERROR("failed in creating the list page");
         ShowExportMessage(FillMessage(ReportString::kCreateFailed, m_strIndexPath));
         return false;
@@ -53,14 +53,14 @@ bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& te
     const int rows = list.GetItemCount();
     m_pGrid->SetRowCount(rows);
     for (int r = 0; r < rows; ++r) {
-        m_pGrid->SetCell(r, 0, r + 1);
+        m_pGrid->SetCell(r, kRowNumberCell, r + 1);
         for (int c = 0; c < columnCount; ++c) {
             const CString text = list.GetItemText(r, c);
             // The cells hold what the result pages said: shown as text, never as markup.
             if (columns[static_cast<size_t>(c)].nColType == eColumnUrl)
-                m_pGrid->SetLinkCell(r, c + 1, text, text.Find(u"://") >= 0 ? text : CString(u"http://") + text);
+                m_pGrid->SetLinkCell(r, ReportCell(c), text, text.Find(u"://") >= 0 ? text : CString(u"http://") + text);
             else
-                m_pGrid->SetCell(r, c + 1, EscapePageText(text));
+                m_pGrid->SetCell(r, ReportCell(c), EscapePageText(text));
         }
     }
 
@@ -68,11 +68,5 @@ bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& te
                          WriteTableHeader(option, file, *this) && m_pGrid->WriteHeaderRow(file) &&
                          m_pGrid->WriteRows(file) && WriteTableFooter(option, file, *this) &&
                          WriteSectionFooter(option, file, *this) && WritePageFooter(option, file, *this);
-    // Close reports any write that failed on the way.
-    if (!file.Close() || !written) {
-        VARNOLT_LOG_ERROR("failed in writing the list page");
-        ShowExportMessage(FillMessage(ReportString::kCreateFailed, m_strIndexPath));
-        return false;
-    }
-    return true;
+    return FinishExportFile(file, written, ReportString::kCreateFailed);
 }

@@ -10,18 +10,22 @@
 namespace {
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// The largest count <= n that does not split a surrogate pair of text.
-size_t CodePointFloor(std::u16string_view text, size_t n) {
-    if (n > 0 && n < text.size() && IsHighSurrogate(text[n - 1]))
+// Whether a surrogate pair starts at i; a lone surrogate is one unit of its own.
+bool PairAt(std::u16string_view text, size_t i) {
+    return i + 1 < text.size() && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]);
+}
+
+// The largest count in [from, n] that does not split a surrogate pair of text.
+size_t CodePointFloor(std::u16string_view text, size_t from, size_t n) {
+    if (n > from && PairAt(text, n - 1))
         --n;
     return n;
 }
 
 // One code point from start.
-size_t NextCodePoint(std::u16string_view text, size_t start) {
-    return start + (start + 1 < text.size() && IsHighSurrogate(text[start]) ? 2 : 1);
-}
+size_t NextCodePoint(std::u16string_view text, size_t start) { return start + (PairAt(text, start) ? 2 : 1); }
 
 // The cut that keeps 1.5% of a box free at its right.
 int RightGap(int width) { return static_cast<int>(width * 0.015); }
@@ -216,7 +220,7 @@ int GPrintUnit::FormatRange(std::u16string_view text, PrintRect& box, bool rende
             else
                 hi = mid - 1;
         }
-        size_t lineEnd = CodePointFloor(text, lo);
+        size_t lineEnd = CodePointFloor(text, i, lo);
         size_t next = lineEnd;
         if (lineEnd < paragraphEnd) {
             // Break after the last blank that fits; a word wider than the box breaks where it

@@ -40,24 +40,31 @@ CString ReportTitle(unsigned kindId, const CString& name, unsigned reportId) {
     return LoadResString(kindId) + u": [" + name + u"] " + LoadResString(reportId) + u" Report\n";
 }
 
+// A cell that links to the section of that keyword or competitor on the same page.
+void SetSectionLinkCell(CGridGenerator& grid, int row, int column, const CString& name) {
+    grid.SetLinkCell(row, ReportCell(column), name, u"#" + SafeName(name));
+}
+
+// The ad columns of both ad tables.
+void SetAdCells(CGridGenerator& grid, int row, const CAdwordItem& ad) {
+    grid.SetCell(row, ReportCell(AdCols::Title), EscapePageText(ad.m_strTitle));
+    grid.SetLinkCell(row, ReportCell(AdCols::Link), ad.m_strDisplayUrl, LinkTarget(ad.m_strDisplayUrl));
+    grid.SetCell(row, ReportCell(AdCols::Description), EscapePageText(ad.m_strDescription));
+    grid.SetCell(row, ReportCell(AdCols::Page), ad.m_nPage);
+    grid.SetCell(row, ReportCell(AdCols::Order), ad.m_nOrder);
+    grid.SetCell(row, ReportCell(AdCols::TopSpot), ad.m_bTopSpot ? "Y" : "N");
+}
+
+// The result columns of both result tables.
+void SetResultCells(CGridGenerator& grid, int row, const CSearchResultItem& result) {
+    grid.SetCell(row, ReportCell(ResultCols::Title), EscapePageText(result.m_strTitle));
+    grid.SetLinkCell(row, ReportCell(ResultCols::Url), result.m_strUrl, LinkTarget(result.m_strUrl));
+    grid.SetCell(row, ReportCell(ResultCols::Position), result.m_nPosition);
+}
+
 std::string ReturnLine(unsigned listTitleId, unsigned kindId) {
     return "<a href=\"#" + ToUtf8String(SafeName(LoadResString(listTitleId))) + "\">Return to " +
            ToUtf8String(LoadResString(kindId)) + " list</a><br/><br/>";
-}
-
-bool HasDotDotComponent(const CString& name) {
-    CString path = name;
-    path.Replace(u'\\', u'/');
-    const std::u16string& s = path.str();
-    size_t start = 0;
-    for (;;) {
-        const size_t end = s.find(u'/', start);
-        if (s.compare(start, end == std::u16string::npos ? std::u16string::npos : end - start, u"..") == 0)
-            return true;
-        if (end == std::u16string::npos)
-            return false;
-        start = end + 1;
-    }
 }
 
 // A placeholder value never carries a zero byte: the piece is written as a C string and would
@@ -76,16 +83,10 @@ bool IsNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool CloseChecked(CTFile& file) {
-    const CString path = file.GetPath();
-    if (file.Close())
-        return true;
-    ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
-    return false;
-}
+bool CloseChecked(CTFile& file) { return FinishExportFile(file, true, ReportString::kCreateFailed); }
 
 bool OpenOrShow(CTFile& file, const CString& path, const char16_t* mode) {
-    if (file.Open(path, mode))
+    if (file.OpenReplacing(path, mode))
         return true;
     VARNOLT_LOG_ERROR("failed in creating a report file");
     ShowExportMessage(FillMessage(ReportString::kCreateFailed, path));
@@ -113,8 +114,7 @@ bool IsProjectExported(const CQLProject& p) {
            p.m_bExportCompetitorSummary || p.m_bExportCompetitorAdWords || p.m_bExportCompetitorResults;
 }
 
-bool IsLastExportedProject(int projectIndex) {
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+bool IsLastExportedProject(const CProjectArray& projects, int projectIndex) {
     if (projectIndex < 0 || projectIndex >= projects.GetSize())
         return false;
     for (int i = projectIndex + 1; i < projects.GetSize(); ++i)
@@ -150,6 +150,20 @@ CString FillMessage(unsigned int stringId, const CString& arg) {
 
 void ShowExportMessage(const CString& text) { ShowMessageBox(text, LoadResString(ReportString::kAppTitle), MB_OK); }
 
+bool FinishExportFile(CTFile& file, bool complete, unsigned int stringId) {
+    const CString path = file.GetPath();
+    if (complete && file.Close())
+        return true;
+    // Close has already dropped a file whose writes failed; a stopped export drops it here.
+    const bool writeFailed = complete || file.HasFailed();
+    file.Abandon();
+    if (writeFailed) {
+        VARNOLT_LOG_ERROR("failed in writing an export file");
+        ShowExportMessage(FillMessage(stringId, path));
+    }
+    return false;
+}
+
 bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLimit, const CString& templateName,
                                           const CString& indexPageName, const CString& pageExtension) {
     // Every record of every page is read through one open ostat.dat per project.
@@ -172,7 +186,7 @@ bool CReportGenerator::GenerateHtmlReport(const CString& outputFolder, int rowLi
         return false;
     m_strIndexPath = BuildIndexPath();
 
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     int exported = 0;
     for (int i = 0; i < projects.GetSize(); ++i)
         if (IsProjectExported(projects[i]))
@@ -197,12 +211,12 @@ bool CReportGenerator::SelectCurrentProject() {
     m_pCurProject = nullptr;
     int id = 0;
     const IMainFrameLink* frame = GetMainFrameLink();
-    const int index = frame && frame->GetCurrentProjectId(id) ? g_pDataManager->FindProjectById(id) : -1;
+    const int index = frame && frame->GetCurrentProjectId(id) ? m_data.FindProjectById(id) : -1;
     if (index < 0) {
         VARNOLT_LOG_ERROR("the main window shows no project");
         return true;
     }
-    m_pCurProject = &g_pDataManager->m_arrProjects[index];
+    m_pCurProject = &m_data.m_arrProjects[index];
     return true;
 }
 
@@ -212,8 +226,9 @@ bool CReportGenerator::CopyTemplateFiles(const CString& outputFolder) {
     for (const CString& name : m_pTemplate->m_arrCopyFiles) {
         const CString source = m_pTemplate->GetFullPath(name);
         const CString destination = PathJoin(outputFolder, source.Mid(GetFileNamePart(source)));
-        // A name that climbs out of the template folder could copy any file the user can read.
-        if (HasDotDotComponent(name) || !CopyRegularFile(source, destination)) {
+        // A name that leaves the template folder could copy any file the user can read into
+        // the folder the user publishes.
+        if (!m_pTemplate->IsInsideFolder(name) || !CopyRegularFile(source, destination)) {
             VARNOLT_LOG_ERROR("failed in copying a template file");
             ShowExportMessage(CString(u"Failed in copying ") + source + u" to " + destination);
             return false;
@@ -231,7 +246,7 @@ CString CReportGenerator::GetProjectPageName(int projectIndex) const {
 }
 
 CString CReportGenerator::GetDefaultCategoryFile() const {
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     for (int i = 0; i < projects.GetSize(); ++i)
         if (IsProjectExported(projects[i]))
             return GetProjectPageName(i);
@@ -279,35 +294,25 @@ void CReportGenerator::UseTemplateRowClasses() {
     m_pGrid->m_strWeekendClass = style.m_strWeekendRowClass;
 }
 
-bool CReportGenerator::WritePageHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
+template <auto Style, auto Piece>
+bool CReportGenerator::WriteStylePiece(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
     const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_PageStyle.m_strHeaderText, file) : NoTemplate();
+    return t ? generator.WritePiece(option, (t->*Style).*Piece, file) : NoTemplate();
 }
 
-bool CReportGenerator::WritePageFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_PageStyle.m_strFooterText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteSectionHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_SectionStyle.m_strHeaderText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteSectionFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_SectionStyle.m_strFooterText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteTableHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_TableStyle.m_strHeaderText, file) : NoTemplate();
-}
-
-bool CReportGenerator::WriteTableFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator) {
-    const CReportTemplate* t = generator.m_pTemplate;
-    return t ? generator.WritePiece(option, t->m_TableStyle.m_strFooterText, file) : NoTemplate();
-}
+using PieceStyle = CTemplatePieceStyle;
+const CReportGenerator::PieceWriter CReportGenerator::WritePageHeader =
+    &WriteStylePiece<&CReportTemplate::m_PageStyle, &PieceStyle::m_strHeaderText>;
+const CReportGenerator::PieceWriter CReportGenerator::WritePageFooter =
+    &WriteStylePiece<&CReportTemplate::m_PageStyle, &PieceStyle::m_strFooterText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteSectionHeader =
+    &WriteStylePiece<&CReportTemplate::m_SectionStyle, &PieceStyle::m_strHeaderText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteSectionFooter =
+    &WriteStylePiece<&CReportTemplate::m_SectionStyle, &PieceStyle::m_strFooterText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteTableHeader =
+    &WriteStylePiece<&CReportTemplate::m_TableStyle, &PieceStyle::m_strHeaderText>;
+const CReportGenerator::PieceWriter CReportGenerator::WriteTableFooter =
+    &WriteStylePiece<&CReportTemplate::m_TableStyle, &PieceStyle::m_strFooterText>;
 
 bool CReportGenerator::ExpandTemplate(const CReportOption& option, const std::string& piece,
                                       CReportGenerator& generator, std::string& output) {
@@ -374,7 +379,7 @@ bool CReportGenerator::ExpandTemplate(const CReportOption& option, const std::st
 }
 
 bool CReportGenerator::WriteProjectPage(int projectIndex, int rowLimit, int exportedCount) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     m_pCurProject = &project;
     m_strTitle = FillMessage(ReportString::kReportFor, project.m_strName);
     const CString path =
@@ -386,8 +391,8 @@ bool CReportGenerator::WriteProjectPage(int projectIndex, int rowLimit, int expo
     const CReportOption option(m_strTitle, m_strTitle);
     const bool ok = WritePageHeader(option, file, *this) && WritePageBody(projectIndex, rowLimit, option, file) &&
                     WritePageFooter(option, file, *this);
-    // A write that failed anywhere on the way shows when the file is closed.
-    return CloseChecked(file) && ok;
+    // A page stopped part-way is dropped: the page of the earlier export stays whole.
+    return FinishExportFile(file, ok, ReportString::kCreateFailed);
 }
 
 bool CReportGenerator::WriteTable(const CReportOption& option, CTFile& file) {
@@ -396,7 +401,7 @@ bool CReportGenerator::WriteTable(const CReportOption& option, CTFile& file) {
 }
 
 bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CReportOption& option, CTFile& file) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     CPrjStatData& stat = project.m_PrjStat;
 
     // Keyword list; its anchor stands whether or not the list is exported.
@@ -415,10 +420,10 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
         m_pGrid->SetRowCount(n);
         for (int r = 0; r < n; ++r) {
             const auto* entry = keywords[static_cast<size_t>(n - 1 - r)];
-            m_pGrid->SetCell(r, 0, r + 1);
-            m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-            m_pGrid->SetCell(r, 2, entry->value.m_nTotalResults);
-            m_pGrid->SetCell(r, 3, entry->value.m_nAdCount);
+            m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+            SetSectionLinkCell(*m_pGrid, r, KeywordListCol::Keyword, entry->key);
+            m_pGrid->SetCell(r, ReportCell(KeywordListCol::TotalResults), entry->value.m_nTotalResults);
+            m_pGrid->SetCell(r, ReportCell(KeywordListCol::AdCount), entry->value.m_nAdCount);
         }
         if (!WriteTable(option, file) || !WriteSectionFooter(option, file, *this))
             return false;
@@ -441,14 +446,15 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
         for (int r = 0; r < n; ++r) {
             const auto* entry = domains[static_cast<size_t>(n - 1 - r)];
             const CPrjDomainData& d = entry->value;
-            m_pGrid->SetCell(r, 0, r + 1);
-            m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-            m_pGrid->SetCell(r, 2, d.m_nAdKeywords);
-            m_pGrid->SetCell(r, 3, static_cast<double>(d.m_fAvgAdPosition));
-            m_pGrid->SetCell(r, 4, static_cast<double>(d.m_fAdRank));
+            m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+            SetSectionLinkCell(*m_pGrid, r, CompetitorListCol::Competitor, entry->key);
+            m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AdKeywords), d.m_nAdKeywords);
+            m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AvgAdPosition), static_cast<double>(d.m_fAvgAdPosition));
+            m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AdRank), static_cast<double>(d.m_fAdRank));
             if (d.m_nResultKeywords > 0) {
-                m_pGrid->SetCell(r, 5, d.m_nResultKeywords);
-                m_pGrid->SetCell(r, 6, static_cast<double>(d.m_fAvgSearchPosition));
+                m_pGrid->SetCell(r, ReportCell(CompetitorListCol::ResultKeywords), d.m_nResultKeywords);
+                m_pGrid->SetCell(r, ReportCell(CompetitorListCol::AvgSearchPosition),
+                                 static_cast<double>(d.m_fAvgSearchPosition));
             }
         }
         if (!WriteTable(option, file) || !WriteSectionFooter(option, file, *this))
@@ -466,14 +472,15 @@ bool CReportGenerator::WritePageBody(int projectIndex, int rowLimit, const CRepo
 
 bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyword, int rowLimit,
                                            const CReportOption& option, CTFile& file) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     CPrjStatData& stat = project.m_PrjStat;
     const CPrjKeywordData* summary = FindSummary(stat.m_mapKeywords, keyword);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadKeywordDetail(projectIndex, summary->m_nOffset)) {
+    if (!summary || summary->m_nOffset == 0 ||
+        !m_data.ReadKeywordDetail(projectIndex, summary->m_nOffset, m_keywordRecord)) {
         VARNOLT_LOG_ERROR("failed in loading a keyword record");
         return false;
     }
-    const CKeywordResultData& detail = g_pDataManager->m_KeywordDetail;
+    const CKeywordResultData& detail = m_keywordRecord;
     const bool anyTable = project.m_bExportKeywordAdWords || project.m_bExportKeywordResults;
     if (!WriteAnchor(file, keyword))
         return false;
@@ -491,15 +498,9 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
             m_pGrid->SetRowCount(n);
             for (int r = 0; r < n; ++r) {
                 const CAdwordItem& ad = detail.m_arrAds[r];
-                const CString competitor = GetHostFromUrl(ad.m_strDisplayUrl);
-                m_pGrid->SetCell(r, 0, r + 1);
-                m_pGrid->SetLinkCell(r, 1, competitor, u"#" + SafeName(competitor));
-                m_pGrid->SetCell(r, 2, EscapePageText(ad.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, ad.m_strDisplayUrl, LinkTarget(ad.m_strDisplayUrl));
-                m_pGrid->SetCell(r, 4, EscapePageText(ad.m_strDescription));
-                m_pGrid->SetCell(r, 5, ad.m_nPage);
-                m_pGrid->SetCell(r, 6, ad.m_nOrder);
-                m_pGrid->SetCell(r, 7, ad.m_bTopSpot ? "Y" : "N");
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+                SetSectionLinkCell(*m_pGrid, r, KeywordAdCol::Competitor, GetHostFromUrl(ad.m_strDisplayUrl));
+                SetAdCells(*m_pGrid, r, ad);
             }
             if (!WriteTable(option, file))
                 return false;
@@ -517,16 +518,14 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
             for (int r = 0; r < n; ++r) {
                 const CSearchResultItem& result = detail.m_arrResults[r];
                 const CString competitor = GetHostFromUrl(result.m_strUrl);
-                m_pGrid->SetCell(r, 0, r + 1);
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
                 // Only a listed competitor (one with an ad) has a section to link to.
                 const CPrjDomainData* domain = FindSummary(stat.m_mapDomains, competitor);
                 if (domain && domain->m_nAdKeywords > 0)
-                    m_pGrid->SetLinkCell(r, 1, competitor, u"#" + SafeName(competitor));
+                    SetSectionLinkCell(*m_pGrid, r, KeywordResultCol::Competitor, competitor);
                 else
-                    m_pGrid->SetCell(r, 1, EscapePageText(competitor));
-                m_pGrid->SetCell(r, 2, EscapePageText(result.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, result.m_strUrl, LinkTarget(result.m_strUrl));
-                m_pGrid->SetCell(r, 4, result.m_nPosition);
+                    m_pGrid->SetCell(r, ReportCell(KeywordResultCol::Competitor), EscapePageText(competitor));
+                SetResultCells(*m_pGrid, r, result);
             }
             if (!WriteTable(option, file))
                 return false;
@@ -540,14 +539,15 @@ bool CReportGenerator::WriteKeywordSection(int projectIndex, const CString& keyw
 
 bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& domain, int rowLimit,
                                               const CReportOption& option, CTFile& file) {
-    CQLProject& project = g_pDataManager->m_arrProjects[projectIndex];
+    CQLProject& project = m_data.m_arrProjects[projectIndex];
     CPrjStatData& stat = project.m_PrjStat;
     const CPrjDomainData* summary = FindSummary(stat.m_mapDomains, domain);
-    if (!summary || summary->m_nOffset == 0 || !g_pDataManager->LoadDomainDetail(projectIndex, summary->m_nOffset)) {
+    if (!summary || summary->m_nOffset == 0 ||
+        !m_data.ReadDomainDetail(projectIndex, summary->m_nOffset, m_domainRecord)) {
         VARNOLT_LOG_ERROR("failed in loading a competitor record");
         return false;
     }
-    CDomainResultData& detail = g_pDataManager->m_DomainDetail;
+    CDomainResultData& detail = m_domainRecord;
     if (!WriteAnchor(file, domain))
         return false;
     m_strTitle = SectionTitle(ReportString::kCompetitor, domain);
@@ -566,18 +566,12 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
             m_pGrid->SetRowCount(n);
             for (int r = 0; r < n; ++r) {
                 const auto* entry = ads[static_cast<size_t>(r)];
-                const CAdwordItem& ad = entry->value;
-                m_pGrid->SetCell(r, 0, r + 1);
-                m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-                m_pGrid->SetCell(r, 2, EscapePageText(ad.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, ad.m_strDisplayUrl, LinkTarget(ad.m_strDisplayUrl));
-                m_pGrid->SetCell(r, 4, EscapePageText(ad.m_strDescription));
-                m_pGrid->SetCell(r, 5, ad.m_nPage);
-                m_pGrid->SetCell(r, 6, ad.m_nOrder);
-                m_pGrid->SetCell(r, 7, ad.m_bTopSpot ? "Y" : "N");
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+                SetSectionLinkCell(*m_pGrid, r, CompetitorAdCol::Keyword, entry->key);
+                SetAdCells(*m_pGrid, r, entry->value);
                 if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
-                    m_pGrid->SetCell(r, 8, kw->m_nTotalResults);
-                    m_pGrid->SetCell(r, 9, kw->m_nAdCount);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorAdCol::TotalResults), kw->m_nTotalResults);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorAdCol::AdCount), kw->m_nAdCount);
                 }
             }
             if (!WriteTable(option, file))
@@ -596,15 +590,12 @@ bool CReportGenerator::WriteCompetitorSection(int projectIndex, const CString& d
             m_pGrid->SetRowCount(n);
             for (int r = 0; r < n; ++r) {
                 const auto* entry = results[static_cast<size_t>(r)];
-                const CSearchResultItem& result = entry->value;
-                m_pGrid->SetCell(r, 0, r + 1);
-                m_pGrid->SetLinkCell(r, 1, entry->key, u"#" + SafeName(entry->key));
-                m_pGrid->SetCell(r, 2, EscapePageText(result.m_strTitle));
-                m_pGrid->SetLinkCell(r, 3, result.m_strUrl, LinkTarget(result.m_strUrl));
-                m_pGrid->SetCell(r, 4, result.m_nPosition);
+                m_pGrid->SetCell(r, kRowNumberCell, r + 1);
+                SetSectionLinkCell(*m_pGrid, r, CompetitorResultCol::Keyword, entry->key);
+                SetResultCells(*m_pGrid, r, entry->value);
                 if (const CPrjKeywordData* kw = FindSummaryOf(stat.m_mapKeywords, *entry)) {
-                    m_pGrid->SetCell(r, 5, kw->m_nTotalResults);
-                    m_pGrid->SetCell(r, 6, kw->m_nAdCount);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorResultCol::TotalResults), kw->m_nTotalResults);
+                    m_pGrid->SetCell(r, ReportCell(CompetitorResultCol::AdCount), kw->m_nAdCount);
                 }
             }
             if (!WriteTable(option, file))
@@ -629,7 +620,7 @@ bool CReportGenerator::WriteMenuScript() {
                       "STARTALLOPEN = 0\n"
                       "ICONPATH = ''\n"
                       "foldersTree = gFld(\"<p>Table of Contents</p>\")\n";
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     for (int i = 0; i < projects.GetSize(); ++i) {
         if (!IsProjectExported(projects[i]))
             continue;
@@ -657,7 +648,7 @@ std::string CReportGenerator::BuildNoScriptMenu() const {
            "</tbody>\n"
            "</table>\n"
            "</div>\n";
-    const CProjectArray& projects = g_pDataManager->m_arrProjects;
+    const CProjectArray& projects = m_data.m_arrProjects;
     for (int i = 0; i < projects.GetSize(); ++i) {
         if (!IsProjectExported(projects[i]))
             continue;
@@ -668,7 +659,7 @@ std::string CReportGenerator::BuildNoScriptMenu() const {
                "<tr>\n"
                "<td valign=\"top\"><img src=\"ftv2blank.gif\" height=\"22\" width=\"16\"></td>\n"
                "<td valign=\"top\"><img src=\"";
-        out += IsLastExportedProject(i) ? "ftv2lastnode.gif" : "ftv2node.gif";
+        out += IsLastExportedProject(projects, i) ? "ftv2lastnode.gif" : "ftv2node.gif";
         out += "\" height=\"22\" width=\"16\"></td>\n<td valign=\"top\"><a href=\"";
         out += page;
         out += "\" target=\"basefrm\"><img src=\"ftv2doc.gif\" border=\"0\"></a></td>\n"

@@ -16,14 +16,18 @@
 
 class CGridGenerator;
 class IListSource;
+class CProjectArray;
 class CQLProject;
+class CQuillaryDataManager;
 class CReportOption;
 class CReportTemplate;
 class CTFile;
 
 class CReportGenerator {
 public:
-    CReportGenerator() = default;
+    // The projects and their statistics come from data; the records of the sections are read
+    // into the generator's own objects, never into the data manager's loaded-detail slots.
+    explicit CReportGenerator(CQuillaryDataManager& data) : m_data(data) {}
     CReportGenerator(const CReportGenerator&) = delete;
     CReportGenerator& operator=(const CReportGenerator&) = delete;
 
@@ -40,14 +44,18 @@ public:
     // Fills the %name% placeholders of a template piece from the generator's state; always true.
     static bool ExpandTemplate(const CReportOption& option, const std::string& piece, CReportGenerator& generator,
                                std::string& output);
-    // Each expands one template piece and writes it; false when no template is set (logged)
-    // or the write fails.
-    static bool WritePageHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WritePageFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteSectionHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteSectionFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteTableHeader(const CReportOption& option, CTFile& file, CReportGenerator& generator);
-    static bool WriteTableFooter(const CReportOption& option, CTFile& file, CReportGenerator& generator);
+    // Expands the header or footer text of one of the template's piece styles and writes it;
+    // false when no template is set (logged) or the write fails. The six writers below are
+    // this one function, each for its piece.
+    template <auto Style, auto Piece>
+    static bool WriteStylePiece(const CReportOption& option, CTFile& file, CReportGenerator& generator);
+    using PieceWriter = bool (*)(const CReportOption& option, CTFile& file, CReportGenerator& generator);
+    static const PieceWriter WritePageHeader;
+    static const PieceWriter WritePageFooter;
+    static const PieceWriter WriteSectionHeader;
+    static const PieceWriter WriteSectionFooter;
+    static const PieceWriter WriteTableHeader;
+    static const PieceWriter WriteTableFooter;
 
     // Shared with the export of a single list.
     bool SelectCurrentProject();
@@ -64,6 +72,7 @@ public:
     bool WriteIndexPage();
     bool WriteLeftMenuPage();
 
+    CQuillaryDataManager& m_data;
     CReportTemplate* m_pTemplate = nullptr;
     CQLProject* m_pCurProject = nullptr;
     CGridGenerator* m_pGrid = nullptr;
@@ -82,6 +91,10 @@ private:
     bool WriteCompetitorSection(int projectIndex, const CString& domain, int rowLimit, const CReportOption& option,
                                 CTFile& file);
     bool WritePiece(const CReportOption& option, const std::string& piece, CTFile& file);
+
+    // The records of the section being written.
+    CKeywordResultData m_keywordRecord;
+    CDomainResultData m_domainRecord;
 };
 
 // The sort orders of the lists: ascending, -1, 0 or 1. Keywords by their ad count, competitors
@@ -92,7 +105,7 @@ int CompareAdEntries(const CAdwordItem& a, const CAdwordItem& b);
 int CompareResultEntries(const CSearchResultItem& a, const CSearchResultItem& b);
 
 // True when no project after projectIndex is exported; false for an index past the list.
-bool IsLastExportedProject(int projectIndex);
+bool IsLastExportedProject(const CProjectArray& projects, int projectIndex);
 // True when any of the project's six export flags is set.
 bool IsProjectExported(const CQLProject& project);
 
@@ -104,3 +117,8 @@ CString EscapePageText(const CString& text);
 CString FillMessage(unsigned int stringId, const CString& arg);
 // The message boxes of the exports: OK only, the application title as caption.
 void ShowExportMessage(const CString& text);
+// Ends a file that an export opened with CTFile::OpenReplacing: renamed into place when the
+// export wrote it completely and every write succeeded; otherwise dropped, so the file of the
+// earlier export stays whole. A failed write shows the message stringId filled with the path;
+// an export stopped for another reason shows nothing. True when the new file is in place.
+bool FinishExportFile(CTFile& file, bool complete, unsigned int stringId);

@@ -14,7 +14,7 @@ constexpr int IDC_CANCEL = 3;
 } // namespace
 
 CAnalyzeProgressWnd::CAnalyzeProgressWnd(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, L"Analyzing", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+    : CHtmlHelpDialog(parent, L"Analyzing", wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_stcStatus = new wxStaticText(this, IDC_STATUS, wxString(), wxDefaultPosition, wxSize(ConvertDialogToPixels(wxSize(245, 18))),
                                    wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
@@ -57,7 +57,7 @@ void CAnalyzeProgressWnd::OnCharHook(wxKeyEvent& event) {
             event.Skip();
         return;
     default:
-        event.Skip();
+        event.Skip(); // F1 goes on to the help dialog's own hook
     }
 }
 

@@ -1,15 +1,15 @@
 // The "Analyzing" window: shows the progress state of g_AnalyzeProgressDlg while a run lasts.
-// Cancel, Escape and the close box all act as the state's Cancel; OK and Enter do nothing.
+// Cancel, Escape and the close box all act as the state's Cancel; OK and Enter do nothing; F1
+// opens the help book as in the other help-aware dialogs.
 #pragma once
 
-#include <wx/dialog.h>
-
 #include "engine/AnalyzeProgressDlg.h"
+#include "ui/HtmlHelpDialog.h"
 
 class wxGauge;
 class wxStaticText;
 
-class CAnalyzeProgressWnd : public wxDialog {
+class CAnalyzeProgressWnd : public CHtmlHelpDialog {
 public:
     explicit CAnalyzeProgressWnd(wxWindow* parent);
     // Brings the window up to the state.

@@ -36,6 +36,10 @@ const char* Svg(EArt art) {
         return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><path d="M3 7 H13 L16 10 H29 V27 H3 Z" fill="#e0b050" stroke="#9a7020" stroke-width="2"/></svg>)";
     case EArt::LowerPane:
         return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32"><rect x="3" y="4" width="26" height="24" rx="2" fill="#fff" stroke="#6b7a8c" stroke-width="2"/><rect x="3" y="17" width="26" height="11" fill="#c2d8f1" stroke="#6b7a8c" stroke-width="2"/></svg>)";
+    case EArt::ProjectItem:
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect x="2" y="1.5" width="12" height="13" rx="1.5" fill="#fff" stroke="#6b7a8c"/><rect x="4.5" y="4" width="7" height="1.5" fill="#2f6fb3"/><rect x="4.5" y="7" width="7" height="1.5" fill="#8b9aac"/><rect x="4.5" y="10" width="5" height="1.5" fill="#8b9aac"/></svg>)";
+    case EArt::ProjectItemSelected:
+        return R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><rect x="2" y="1.5" width="12" height="13" rx="1.5" fill="#e8f1fb" stroke="#2f6fb3"/><rect x="4.5" y="4" width="7" height="1.5" fill="#2f6fb3"/><rect x="4.5" y="7" width="7" height="1.5" fill="#2f6fb3"/><rect x="4.5" y="10" width="5" height="1.5" fill="#2f6fb3"/><circle cx="12" cy="12" r="3.5" fill="#3a8f3a" stroke="#fff"/></svg>)";
     }
     return "";
 }

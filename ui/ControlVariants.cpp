@@ -21,6 +21,7 @@ bool CTTabCtrl::SetItemText(int item, const CString& text) {
 bool CTTabCtrl::SelectTab(int item) {
     if (!ValidTab(*this, item, "CTTabCtrl::SelectTab"))
         return false;
+    CKeepFocus keep;
     SetSelection(static_cast<size_t>(item));
     return true;
 }

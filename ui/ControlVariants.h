@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/ribbon/bar.h>
+#include <wx/weakref.h>
 
 #include "platform/String.h"
 
@@ -14,7 +15,24 @@ public:
     bool Realize() override { return wxRibbonBar::Realize(); }
 };
 
+// Keeps the keyboard focus where it was for the life of a call: wxNotebook on GTK gives the
+// focus to each page it selects, also when the program selects it.
+class CKeepFocus {
+public:
+    CKeepFocus() : m_focus(wxWindow::FindFocus()) {}
+    ~CKeepFocus() {
+        if (m_focus && wxWindow::FindFocus() != m_focus.get())
+            m_focus->SetFocus();
+    }
+    CKeepFocus(const CKeepFocus&) = delete;
+    CKeepFocus& operator=(const CKeepFocus&) = delete;
+
+private:
+    wxWeakRef<wxWindow> m_focus;
+};
+
 // A notebook whose index-taking calls test the index first (wx asserts on a bad one) and log.
+// SelectTab leaves the focus where it is.
 class CTTabCtrl : public wxNotebook {
 public:
     using wxNotebook::wxNotebook;

@@ -110,20 +110,16 @@ void CTovanPropertySheet::FinishLayout() {
         buttons->Add(new wxButton(this, wxID_BACKWARD, L"< &Back"), 0, wxLEFT, 4);
         buttons->Add(new wxButton(this, wxID_FORWARD, L"&Next >"), 0, wxLEFT, 4);
         buttons->Add(new wxButton(this, wxID_OK, L"&Finish"), 0, wxLEFT, 12);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            const int page = m_pBook->GetSelection();
-            if (page > 0)
-                m_pBook->ChangeSelection(static_cast<size_t>(page - 1));
-            UpdateWizardButtons();
-        }, wxID_BACKWARD);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            const int page = m_pBook->GetSelection();
-            if (page >= 0 && static_cast<size_t>(page + 1) < m_pBook->GetPageCount())
-                m_pBook->ChangeSelection(static_cast<size_t>(page + 1));
-            UpdateWizardButtons();
-        }, wxID_FORWARD);
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(m_pBook->GetSelection() - 1); }, wxID_BACKWARD);
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(m_pBook->GetSelection() + 1); }, wxID_FORWARD);
     } else {
         buttons->Add(new wxButton(this, wxID_OK), 0, wxLEFT, 4);
+        // A tab the user picks: GTK may still put the focus on the tab itself, so ours comes after.
+        m_pBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() == m_pBook)
+                CallAfter([this] { FocusPage(m_pBook->GetSelection()); });
+        });
     }
     buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxLEFT, 4);
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -131,14 +127,32 @@ void CTovanPropertySheet::FinishLayout() {
     UpdateWizardButtons();
 }
 
+void CTovanPropertySheet::ShowPage(int page) {
+    if (page < 0 || static_cast<size_t>(page) >= m_pBook->GetPageCount())
+        return;
+    m_pBook->ChangeSelection(static_cast<size_t>(page));
+    UpdateWizardButtons();
+    FocusPage(page);
+}
+
+void CTovanPropertySheet::FocusPage(int page) {
+    if (page >= 0 && static_cast<size_t>(page) < m_pBook->GetPageCount())
+        m_pBook->GetPage(static_cast<size_t>(page))->SetFocus();
+}
+
 void CTovanPropertySheet::UpdateWizardButtons() {
     if (!m_bWizard)
         return;
     const int page = m_pBook->GetSelection();
+    const bool last = page >= 0 && static_cast<size_t>(page + 1) == m_pBook->GetPageCount();
     if (wxWindow* back = FindWindow(wxID_BACKWARD))
-        back->Enable(page > 0);
+        back->Show(page > 0);
     if (wxWindow* next = FindWindow(wxID_FORWARD))
-        next->Enable(page >= 0 && static_cast<size_t>(page + 1) < m_pBook->GetPageCount());
+        next->Show(!last);
+    // Hidden, Finish still takes Enter from any page (PressButton does not ask whether it shows).
+    if (wxWindow* finish = FindWindow(wxID_OK))
+        finish->Show(last);
+    Layout();
 }
 
 void CTovanPropertySheet::PressButton(int id) {

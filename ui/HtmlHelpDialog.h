@@ -44,7 +44,12 @@ public:
     void FinishLayout();
 
 protected:
+    // Brings up a page: the wizard's buttons follow it and the focus goes into it.
+    void ShowPage(int page);
+    // Wizard buttons: Back from the second page on, Next before the last page, Finish on it.
     void UpdateWizardButtons();
+    // The focus when a page comes up: its first control unless a sheet knows better.
+    virtual void FocusPage(int page);
 
 private:
     void OnCharHook(wxKeyEvent& event);

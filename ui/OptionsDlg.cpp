@@ -1,5 +1,7 @@
 #include "ui/OptionsDlg.h"
 
+#include <functional>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -29,6 +31,27 @@ wxTextCtrl* NumberEdit(wxWindow* parent, int id, const CString& value, int width
     auto* edit = new wxTextCtrl(parent, id, ToWx(value), wxDefaultPosition, parent->ConvertDialogToPixels(wxSize(width, -1)));
     DigitsOnly(edit);
     return edit;
+}
+
+// GTK takes Up and Down in a one-line field to the neighbouring control, where the next Up
+// changes a choice unseen. In a number field they step it (when it has a step) and the focus stays.
+void KeepArrowKeys(wxTextCtrl* edit, std::function<void(int)> step) {
+    edit->Bind(wxEVT_KEY_DOWN, [step = std::move(step)](wxKeyEvent& event) {
+        int delta = 0;
+        switch (event.GetKeyCode()) {
+        case WXK_UP:
+        case WXK_NUMPAD_UP: delta = 1; break;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN: delta = -1; break;
+        default: break;
+        }
+        if (delta == 0 || event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        if (step)
+            step(delta);
+    });
 }
 
 wxStaticText* Label(wxWindow* parent, const wchar_t* text) { return new wxStaticText(parent, wxID_ANY, text); }
@@ -102,6 +125,8 @@ void COptionGeneralPage::SetupSpins(wxSizer* row, int editId, int spinId) {
     };
     spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
     spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(-1); });
+    if (wxTextCtrl* edit = Field(editId))
+        KeepArrowKeys(edit, step);
     row->Add(spin, 0, wxEXPAND);
 }
 
@@ -147,6 +172,7 @@ COptionProxyPage::COptionProxyPage(wxWindow* parent, COptionProxyModel& model) :
     m_editServer = new wxTextCtrl(this, IDC_PROXY_SERVER, ToWx(fields.server), wxDefaultPosition,
                                   ConvertDialogToPixels(wxSize(156, -1)));
     m_editPort = NumberEdit(this, IDC_PROXY_PORT, fields.port, 37);
+    KeepArrowKeys(m_editPort, nullptr);
     server->Add(Label(this, L"HTTP Proxy:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     server->Add(m_editServer, 1);
     server->Add(Label(this, L"Port:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);

@@ -138,9 +138,14 @@ void CPrjDataListView::SwitchTab() {
 }
 
 void CPrjDataListView::LayoutLists() {
-    // The notebook places and shows the selected page itself.
-    if (m_tabCtrl->IsShown())
-        m_tabCtrl->Layout();
+    if (!m_tabCtrl->IsShown())
+        return;
+    // The notebook places the selected page and shows only it, but GTK shows neither the page
+    // nor the tab of a window that was hidden: HideControls hid both lists.
+    for (CViewListCtrl* list : m_lists)
+        if (m_tabCtrl->FindPage(list) != wxNOT_FOUND && !list->IsShown())
+            list->Show();
+    m_tabCtrl->Layout();
 }
 
 void CPrjDataListView::DrawProjectHeader() {

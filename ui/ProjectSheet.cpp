@@ -216,17 +216,20 @@ CQuillaryProjectSheet::CQuillaryProjectSheet(wxWindow* parent, CProjectSheetMode
     Bind(wxEVT_BUTTON, &CQuillaryProjectSheet::OnConfirm, this, wxID_OK);
     if (!model.m_strPresetKeyword.IsEmpty()) {
         model.Keywords().m_strPresetKeyword = model.m_strPresetKeyword;
-        GetBook()->ChangeSelection(1);
-        UpdateWizardButtons();
+        ShowPage(1);
         CallAfter([this] { m_pageKeywords->OnSelectPresetKeyword(); });
     }
     CentreOnParent();
 }
 
-void CQuillaryProjectSheet::ActivateKeywordsPage() {
-    GetBook()->ChangeSelection(1);
-    UpdateWizardButtons();
-    m_pageKeywords->m_editKeywords->SetFocus();
+void CQuillaryProjectSheet::ActivateKeywordsPage() { ShowPage(1); }
+
+void CQuillaryProjectSheet::FocusPage(int page) {
+    // The keyword list is what the Keywords page is for: typing goes straight into it.
+    if (page >= 0 && page == GetBook()->FindPage(m_pageKeywords))
+        m_pageKeywords->m_editKeywords->SetFocus();
+    else
+        CTovanPropertySheet::FocusPage(page);
 }
 
 void CQuillaryProjectSheet::OnConfirm(wxCommandEvent&) {

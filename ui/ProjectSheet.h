@@ -78,6 +78,9 @@ public:
     void ActivateKeywordsPage() override;
     void ShowKeywords() override { m_pageKeywords->ShowKeywords(); }
 
+protected:
+    void FocusPage(int page) override;
+
 private:
     void OnConfirm(wxCommandEvent& event);
     CProjectSheetModel& m_model;

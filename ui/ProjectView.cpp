@@ -5,12 +5,16 @@
 
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/Log.h"
+#include "ui/Art.h"
 #include "ui/MainFrame.h"
 #include "ui/WxText.h"
 
 namespace {
 
 constexpr int kTreeId = 100;
+constexpr int kItemImage = 0;
+constexpr int kSelectedItemImage = 1;
+constexpr int kItemImageSize = 16;
 
 class ProjectItem : public wxTreeItemData {
 public:
@@ -40,6 +44,10 @@ CViewTree::CViewTree(wxWindow* parent, wxWindowID id)
 CProjectView::CProjectView(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_wndTree = new CViewTree(this, kTreeId);
     m_wndTree->AddRoot(wxString());
+    wxVector<wxBitmapBundle> images;
+    images.push_back(GetArt(EArt::ProjectItem, kItemImageSize));
+    images.push_back(GetArt(EArt::ProjectItemSelected, kItemImageSize));
+    m_wndTree->SetImages(images);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_wndTree, 1, wxEXPAND | wxALL, 1);
     SetSizer(sizer);
@@ -62,7 +70,7 @@ void CProjectView::InsertProjectItem(int index) {
     if (index < 0 || index >= Projects().GetSize())
         return;
     const CQLProject& project = Projects()[index];
-    m_wndTree->AppendItem(m_wndTree->GetRootItem(), ToWx(project.m_strName), -1, -1,
+    m_wndTree->AppendItem(m_wndTree->GetRootItem(), ToWx(project.m_strName), kItemImage, kSelectedItemImage,
                           new ProjectItem(static_cast<uint32_t>(project.GetId())));
 }
 

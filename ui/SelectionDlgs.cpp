@@ -52,6 +52,23 @@ wxSizer* Buttons(wxWindow* parent, std::initializer_list<std::pair<int, const wc
     return sizer;
 }
 
+// The check list takes Enter for itself (its grid moves the cursor down), so the dialog presses
+// its default button, unless a button has the focus and takes Enter itself.
+void PressDefaultOnEnter(wxDialog& dialog) {
+    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        auto* button = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+        if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() || !button ||
+            !button->IsEnabled() || dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    });
+}
+
 void Arrange(wxDialog& dialog, const wchar_t* label, CCheckListCtrl* list, wxSizer* buttons) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(&dialog, wxID_ANY, label), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
@@ -59,6 +76,7 @@ void Arrange(wxDialog& dialog, const wchar_t* label, CCheckListCtrl* list, wxSiz
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     dialog.SetSizerAndFit(sizer);
     dialog.CentreOnParent();
+    PressDefaultOnEnter(dialog);
 }
 
 } // namespace
@@ -128,8 +146,6 @@ CDupKeywordsDlg::CDupKeywordsDlg(wxWindow* parent, std::vector<CDupKeywordItem>&
     FillList();
     Bind(wxEVT_BUTTON, &CDupKeywordsDlg::OnRemove, this, ID_DUP_REMOVE);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadChecks(); EndModal(wxID_OK); }, wxID_OK);
-    // The list would take Enter for itself; Enter presses Remove, the default button.
-    Bind(wxEVT_CHAR_HOOK, &CDupKeywordsDlg::OnCharHook, this);
 }
 
 void CDupKeywordsDlg::FillList() {
@@ -151,18 +167,6 @@ void CDupKeywordsDlg::ReadChecks() {
 void CDupKeywordsDlg::OnRemove(wxCommandEvent&) {
     ReadChecks();
     EndModal(ID_DUP_REMOVE);
-}
-
-void CDupKeywordsDlg::OnCharHook(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() &&
-        !dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
-        wxCommandEvent click(wxEVT_BUTTON, ID_DUP_REMOVE);
-        click.SetEventObject(FindWindow(ID_DUP_REMOVE));
-        GetEventHandler()->ProcessEvent(click);
-        return;
-    }
-    event.Skip();
 }
 
 int CDupKeywordsPromptWx::Run(std::vector<CDupKeywordItem>& items) {

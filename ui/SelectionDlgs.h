@@ -58,7 +58,6 @@ private:
     void FillList();
     void ReadChecks();
     void OnRemove(wxCommandEvent& event);
-    void OnCharHook(wxKeyEvent& event);
 
     std::vector<CDupKeywordItem>& m_arrItems;
     CCheckListCtrl* m_pList = nullptr;

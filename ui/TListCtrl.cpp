@@ -400,6 +400,11 @@ void CTListCtrl::SyncSelection() {
         m_pGrid->SelectBlock(r, 0, end, lastColumn, true);
         r = end;
     }
+    // The arrow keys move on from the grid's cursor: it stands on the selection the program
+    // made (a restored one among them), not on a row left over from before.
+    const int first = m_pModel->GetFirstSelected();
+    if (first >= 0 && first < rows && lastColumn >= 0 && !m_pModel->IsSelected(m_pGrid->GetGridCursorRow()))
+        m_pGrid->SetGridCursor(first, std::clamp(m_pGrid->GetGridCursorCol(), 0, lastColumn));
     m_bSyncingSelection = false;
 }
 

@@ -55,6 +55,9 @@ void CViewListCtrl::OnCellClick(int row, int column, const wxPoint& gridWindowPo
 }
 
 bool CListPairTabs::Rebuild(int32_t mode) {
+    // The notebook selects the first list put on it, which takes the focus; the lower pane
+    // opens without taking it from the list the user is in.
+    CKeepFocus keep;
     while (tabs->GetPageCount() > 0)
         tabs->RemoveTab(static_cast<int>(tabs->GetPageCount()) - 1);
     for (CViewListCtrl* list : lists)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "engine/QuillaryDataManager.h"
@@ -13,6 +14,7 @@
 #include "platform/LogSink.h"
 #include "platform/Utf.h"
 #include "platform/AtomicFile.h"
+#include "support/RefusedThreadStarts.h"
 #include "support/ScopedCwd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -578,4 +580,28 @@ TEST_F(DataManagerTest, APasswordTheStoreCouldNotGiveIsNotClearedByTheNextSave) 
     ASSERT_TRUE(m_dm.SaveConfigFile(path));
     ASSERT_TRUE(m_dm.LoadConfigFile(path));
     EXPECT_TRUE(m_dm.m_Options.m_Proxy.m_strPassword.IsEmpty());
+}
+
+TEST_F(DataManagerTest, StatisticsLoadWhateverNumberOfLoaderThreadsStarts) {
+    if (std::thread::hardware_concurrency() < 3)
+        GTEST_SKIP() << "the statistics load in one thread here";
+    for (int p = 0; p < 12; ++p) {
+        CQLProject project = MakeProject(p + 1, CString::FromAscii("P" + std::to_string(p)).GetString());
+        ASSERT_TRUE(project.CreateFolder());
+        project.m_PrjStat.m_tLastUpdate = 1000 + p;
+        ASSERT_TRUE(project.SaveProjectStats());
+        project.m_PrjStat.Clear();
+        m_dm.m_arrProjects.Add(project);
+    }
+    // None, or one, of the loader threads starts; the caller loads the rest itself.
+    for (const int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        for (int p = 0; p < m_dm.m_arrProjects.GetSize(); ++p)
+            m_dm.m_arrProjects[p].m_PrjStat.Clear();
+        RefusedThreadStarts refused(allowed);
+        EXPECT_TRUE(m_dm.LoadAllProjectStats());
+        EXPECT_EQ(refused.Refused(), 1) << "no further start is tried after a refusal";
+        for (int p = 0; p < m_dm.m_arrProjects.GetSize(); ++p)
+            EXPECT_EQ(m_dm.m_arrProjects[p].m_PrjStat.m_tLastUpdate, 1000 + p) << p;
+    }
 }

@@ -16,6 +16,7 @@
 #include "support/DataFolder.h"
 #include "support/FakeAddressResolver.h"
 #include "support/HexFixture.h"
+#include "support/RefusedThreadStarts.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TestServer.h"
@@ -166,6 +167,65 @@ TEST(GoogleHostData, DamagedHostFileLeavesEverythingEmpty) {
     CGoogleHostData missing;
     EXPECT_FALSE(missing.LoadHostFile(dir.WFile("no-such-file")));
     EXPECT_FALSE(missing.LoadHostFile(CString()));
+}
+
+TEST(GoogleHostData, ListsLongerThanAServerListFailTheLoad) {
+    // Counts the bytes could hold: empty strings of one byte each.
+    auto file = [](uint32_t hosts, uint32_t service) {
+        std::string bytes("\x01\x00\x00\x00\x07\x00\x00\x00", 8);
+        auto count = [&](uint32_t n) {
+            for (int b = 0; b < 4; ++b)
+                bytes += static_cast<char>((n >> (8 * b)) & 0xFF);
+            bytes += std::string(n, '\0');
+        };
+        count(hosts);
+        count(service);
+        return bytes;
+    };
+    TempDir dir;
+    const struct {
+        const char* name;
+        uint32_t hosts;
+        uint32_t service;
+        bool ok;
+    } cases[] = {
+        {"at the limit", 10000, 10000, true},
+        {"host list past it", 10001, 0, false},
+        {"service list past it", 0, 10001, false},
+        {"a million empty strings", 1000000, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir.File("host.bin"), file(c.hosts, c.service));
+        CGoogleHostData d;
+        EXPECT_EQ(d.LoadHostFile(dir.WFile("host.bin")), c.ok);
+        EXPECT_EQ(d.m_arrHosts.GetSize(), c.ok ? static_cast<int>(c.hosts) : 0);
+        EXPECT_EQ(d.m_arrServiceHosts.GetSize(), c.ok ? static_cast<int>(c.service) : 0);
+    }
+    // Nor is such a list ever written.
+    CGoogleHostData tooMany;
+    tooMany.m_arrServiceHosts.SetSize(10001);
+    EXPECT_FALSE(tooMany.SaveHostFile(dir.WFile("host.bin")));
+}
+
+TEST(GoogleHostData, LoadRemovesTheTemporaryFilesOfCutSaves) {
+    TempDir dir;
+    CGoogleHostData d;
+    d.m_arrHosts = Hosts({u"1.2.3.4"});
+    ASSERT_TRUE(d.SaveHostFile(dir.WFile("host.bin")));
+    const char* stale[] = {"host.bin.tmpAb12Cd", "host.bin.tmp000000"};
+    const char* kept[] = {"host.bin.tmp", "host.bin.tmpAb12C", "host.bin.bak", "config.ml.tmpAb12Cd"};
+    for (const char* name : stale)
+        WriteFileBytes(dir.File(name), "cut");
+    for (const char* name : kept)
+        WriteFileBytes(dir.File(name), "other");
+    CGoogleHostData read;
+    ASSERT_TRUE(read.LoadHostFile(dir.WFile("host.bin")));
+    for (const char* name : stale)
+        EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_EQ(read.m_arrHosts, Hosts({u"1.2.3.4"}));
 }
 
 TEST(GoogleHostData, WithoutDataFolderNothingIsWritten) {
@@ -399,6 +459,15 @@ TEST_F(DownloadJobTest, AbandonedJobLivesUntilItsThreadEnds) {
     EXPECT_FALSE(watch.expired());
     JoinDownloadThreads();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(DownloadJobTest, AJobWhoseThreadCannotStartIsNotRunning) {
+    auto job = std::make_shared<CDownloadJob>(Url("/list"));
+    RefusedThreadStarts refused;
+    EXPECT_FALSE(CDownloadJob::Start(job));
+    EXPECT_EQ(refused.Refused(), 1);
+    EXPECT_FALSE(job->IsRunning()) << "the refresh does not wait for it";
+    EXPECT_EQ(m_server.Requests().size(), 0u);
 }
 
 TEST_F(DownloadJobTest, NullJobEndsAtOnce) {

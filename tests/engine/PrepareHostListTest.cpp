@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,36 @@ TEST_F(PrepareHostListTest, RepliesWithoutAListChangeNothingAndStamp) {
     g_pDataManager->m_tLastHostListCheck = 0;
     ASSERT_TRUE(m_engine.PrepareHostList());
     EXPECT_FALSE(m_data.HasHostFile());
+}
+
+TEST_F(PrepareHostListTest, ReplyCutAtTheCapCountsAsNoReply) {
+    ErrorLogSwitch quiet(false);
+    // Two replies whose first kMaxBodyBytes bytes are the same: one ends there, the other goes on.
+    std::string full = "4\n7\n";
+    while (full.size() + 9 <= CWebWorld::kMaxBodyBytes)
+        full += "7f000001g";
+    full += "7f000001";
+    ASSERT_EQ(full.size(), CWebWorld::kMaxBodyBytes);
+    const struct {
+        const char* name;
+        std::string body;
+        bool stored;
+    } cases[] = {
+        {"cut list", full + "g7f000001\n", false},
+        {"endless reply", "4\n7\n" + std::string(2 * CWebWorld::kMaxBodyBytes, '7'), false},
+        {"exactly the cap", full, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_data.HostFile());
+        Data().m_arrServiceHosts.RemoveAll();
+        Reply(c.body);
+        g_pDataManager->m_tLastHostListCheck = 0;
+        ASSERT_TRUE(m_engine.PrepareHostList());
+        EXPECT_GT(Stamp(), 0) << "the refresh completes as for no reply";
+        EXPECT_EQ(m_data.HasHostFile(), c.stored);
+        EXPECT_EQ(Data().m_arrServiceHosts.IsEmpty(), !c.stored);
+    }
 }
 
 TEST_F(PrepareHostListTest, ServiceThatNeverAnswersIsGivenUpAndTheRefreshStamps) {

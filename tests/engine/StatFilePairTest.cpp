@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "engine/PrjStatData.h"
+#include "platform/LogSink.h"
 #include "support/CrashLoop.h"
+#include "support/ErrorLogSwitch.h"
+#include "support/RefusedThreadStarts.h"
 #include "support/ScopedCwd.h"
 #include "support/TempDir.h"
 
@@ -274,4 +277,38 @@ TEST(StatFilePair, KilledSavesAlwaysLeaveAMatchingPair) {
         40, 30000);
     EXPECT_EQ(result.kills, 40);
     EXPECT_EQ(result.failures, 0);
+}
+
+TEST(StatFilePair, WithoutAWriterThreadTheSameFilesAreWrittenOnTheCallersThread) {
+    // Several pieces of the writer's size, so the file is handed over more than once.
+    CKeywordStatData stat;
+    for (int k = 0; k < 400; ++k) {
+        CKeywordResultData& data = stat.m_mapKeywords[CString::FromAscii("keyword " + std::to_string(k))];
+        for (int r = 0; r < 60; ++r) {
+            CSearchResultItem item;
+            item.m_strTitle = CString::FromAscii("a result title long enough to fill the pieces " + std::to_string(r));
+            item.m_strUrl = CString::FromAscii("http://site" + std::to_string(r % 23) + ".example/" + std::to_string(k));
+            item.m_nPosition = r + 1;
+            data.m_arrResults.Add(item);
+        }
+    }
+    stat.BuildDomainStats();
+    TempDir threaded, here;
+    // The first save also fills in what the records derive; from then on saves are the same.
+    ASSERT_TRUE(SavePair(stat, threaded, 1234));
+    ASSERT_TRUE(SavePair(stat, threaded, 1234));
+    ASSERT_GT(std::filesystem::file_size(threaded.File("ostat.dat")), 3u << 20);
+    ErrorLogSwitch on(true);
+    CLogCapture log;
+    {
+        RefusedThreadStarts refused;
+        ASSERT_TRUE(SavePair(stat, here, 1234));
+        EXPECT_EQ(refused.Refused(), 2) << "one writer for each file";
+    }
+    EXPECT_NE(log.Text().find("no writer thread"), std::string::npos);
+    for (const char* name : {"ostat.dat", "prjstat.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ReadFileBytes(here.File(name)) == ReadFileBytes(threaded.File(name)));
+    }
+    EXPECT_TRUE(PairIsConsistent(here));
 }

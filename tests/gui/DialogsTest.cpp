@@ -77,11 +77,11 @@ TEST_F(Sheet, EnterPressesOkFromAFieldButNotFromAButtonOrMultiLineText) {
 
 TEST_F(Sheet, EnterPressesFinishFromAnyWizardPage) {
     Make(true);
-    EXPECT_FALSE(m_sheet->FindWindow(wxID_BACKWARD)->IsEnabled());
+    EXPECT_FALSE(m_sheet->FindWindow(wxID_BACKWARD)->IsShown());
     wxCommandEvent next(wxEVT_BUTTON, wxID_FORWARD);
     m_sheet->FindWindow(wxID_FORWARD)->GetEventHandler()->ProcessEvent(next);
     EXPECT_EQ(m_sheet->GetBook()->GetSelection(), 1);
-    EXPECT_TRUE(m_sheet->FindWindow(wxID_BACKWARD)->IsEnabled());
+    EXPECT_TRUE(m_sheet->FindWindow(wxID_BACKWARD)->IsShown());
     EXPECT_FALSE(Press(m_line));
     EXPECT_EQ(okPressed, 1);
     EXPECT_TRUE(Press(m_sheet->FindWindow(wxID_BACKWARD)));

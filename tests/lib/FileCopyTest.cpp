@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Utf.h"
 #include "support/TempDir.h"
 
@@ -70,6 +71,17 @@ TEST(FileCopy, AWriteThatFailsIsReported) {
     TempDir dir;
     WriteFileBytes(dir.File("src"), "data");
     EXPECT_FALSE(CopyRegularFile(dir.WFile("src"), u"/dev/full"));
+}
+
+TEST(FileCopy, ACopyCutShortLeavesTheEarlierFileWhole) {
+    TempDir dir;
+    WriteFileBytes(dir.File("src"), std::string(200000, 'n'));
+    WriteFileBytes(dir.File("dst"), "earlier");
+    const int64_t previous = SetAtomicWriteLimit(100000);
+    EXPECT_FALSE(CopyRegularFile(dir.WFile("src"), dir.WFile("dst")));
+    SetAtomicWriteLimit(previous);
+    EXPECT_EQ(ReadFileBytes(dir.File("dst")), "earlier");
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"dst", "src"}));
 }
 
 TEST(FileCopy, MakeOwnerWritableTouchesRegularFilesOnly) {

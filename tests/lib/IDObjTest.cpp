@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "lib/src/Tovan/ConfigFileManager.h"
@@ -74,6 +75,22 @@ TEST_F(IDObj, SavingAnIdToAManagerThatIsNotWritingThrows) {
     CIDObj obj;
     EXPECT_THROW(obj.SaveId(manager.GetRootNode()), CTException);
     EXPECT_THROW(SysIDGenerator::Instance().SaveIdCount(manager.GetRootNode()), CTException);
+}
+
+TEST_F(IDObj, CounterStopsAtItsLimit) {
+    const struct {
+        int count;
+        bool ok;
+        int id;
+    } cases[] = {{0, true, 1}, {-5, true, -4}, {INT_MAX - 1, true, INT_MAX}, {INT_MAX, false, 77}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        g_nIdCount = c.count;
+        int id = 77;
+        EXPECT_EQ(TakeNextId(id), c.ok);
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(g_nIdCount, c.ok ? c.id : c.count);
+    }
 }
 
 TEST_F(IDObj, OneGenerator) { EXPECT_EQ(&SysIDGenerator::Instance(), &SysIDGenerator::Instance()); }

@@ -208,6 +208,60 @@ TEST(ReportTemplate, APieceThatExistsButCannotBeReadFailsTheLoad)
     EXPECT_FALSE(LoadFrom(dir, t).ok);
 }
 
+TEST(ReportTemplate, PiecesAreReadFromTheTemplateFolderOnly)
+{
+    TempDir outside;
+    WriteFileBytes(outside.File("secret.html"), "secret");
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
+    WriteFileBytes(dir.File("sub/inner.html"), "inner");
+    const std::string climb = "../" + outside.path().substr(outside.path().rfind('/') + 1) + "/secret.html";
+    struct {
+        const char* name;
+        std::string piece;
+        bool ok;
+        std::string text;
+    } const cases[] = {
+        {"a sub-folder", "sub/inner.html", true, "inner"},
+        {"an absolute name stays under the folder", "/sub/inner.html", true, "inner"},
+        {"a climb out", climb, false, ""},
+        {"backslashes are part of the name", "..\\x.html", true, ""},
+        {"a climb back in", "sub/../sub/inner.html", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir.File("main.xml"),
+                       "<name>Blue</name>\n<indexfile><file><name>" + c.piece + "</name></file></indexfile>\n");
+        CReportTemplate t;
+        const Loaded r = LoadFrom(dir, t);
+        EXPECT_EQ(r.ok, c.ok) << r.log;
+        EXPECT_EQ(t.m_strIndexText, c.text);
+    }
+}
+
+TEST(ReportTemplate, CopyFilesInsideTheFolder)
+{
+    CReportTemplate t;
+    t.m_strFolder = u"/P/template/blue";
+    struct {
+        const char16_t* name;
+        bool inside;
+    } const cases[] = {
+        {u"style.css", true},
+        {u"\\img\\a.gif", true},
+        {u"/img/a.gif", true},
+        {u"//etc/hostname", false},
+        {u"\\\\srv\\share\\x.css", false},
+        {u"../general/style.css", false},
+        {u"img\\..\\..\\x.css", false},
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8String(CString(c.name)));
+        EXPECT_EQ(t.IsInsideFolder(c.name), c.inside);
+    }
+}
+
 TEST(ReportTemplate, FullPathOfCopyFiles)
 {
     CReportTemplate t;

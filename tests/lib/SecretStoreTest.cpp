@@ -5,6 +5,9 @@
 #include <string>
 
 #include "lib/src/Tovan/SecretStore.h"
+#include "platform/LogSink.h"
+#include "support/ErrorLogSwitch.h"
+#include "support/RefusedThreadStarts.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -93,5 +96,21 @@ TEST(DesktopSecretStore, ABusThatNobodyListensOnMakesItUnavailable) {
     ASSERT_NE(store, nullptr);
     ExpectUnavailable(*store);
 }
+
+#ifdef VARNOLT_HAVE_LIBSECRET
+TEST(DesktopSecretStore, WithoutAWatchdogThreadTheStoreIsStillAsked) {
+    TempDir dir;
+    const std::string address = "unix:path=" + dir.File("no-bus");
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+    ErrorLogSwitch on(true);
+    CLogCapture log;
+    auto store = CreateDesktopSecretStore(std::chrono::milliseconds(2000));
+    ASSERT_NE(store, nullptr);
+    RefusedThreadStarts refused;
+    EXPECT_FALSE(store->IsAvailable());
+    EXPECT_EQ(refused.Refused(), 1);
+    EXPECT_NE(log.Text().find("secret store: no watchdog thread"), std::string::npos);
+}
+#endif
 
 } // namespace

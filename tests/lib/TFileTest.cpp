@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/src/Tovan/TFile.h"
@@ -222,6 +223,49 @@ TEST(TFile, TextModeHelpersInvertEachOther) {
         SCOPED_TRACE(t);
         EXPECT_EQ(CTFile::DecodeTextMode(CTFile::EncodeTextMode(t)), t);
     }
+}
+
+TEST(TFile, AReplacingFileAppearsOnlyWhenClosedWhole) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(CTFile&)> end;
+        int64_t diskLimit; // bytes that fit; negative: no limit
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"closed", [](CTFile& f) { EXPECT_TRUE(f.Close()); }, -1, "new\r\nlines\r\n"},
+        {"abandoned", [](CTFile& f) { f.Abandon(); }, -1, "old"},
+        {"destroyed without a close", [](CTFile&) {}, -1, "old"},
+        {"a full disk", [](CTFile& f) { EXPECT_FALSE(f.Close()); }, 5, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir.File("f.txt"), "old");
+        const int64_t previous = SetAtomicWriteLimit(c.diskLimit);
+        {
+            CTFile file;
+            ASSERT_TRUE(file.OpenReplacing(dir.WFile("f.txt"), u"wt"));
+            EXPECT_TRUE(file.WriteString("new\nlines\n"));
+            EXPECT_EQ(ReadFileBytes(dir.File("f.txt")), "old");
+            c.end(file);
+        }
+        SetAtomicWriteLimit(previous);
+        EXPECT_EQ(ReadFileBytes(dir.File("f.txt")), c.expected);
+        EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"f.txt"});
+    }
+}
+
+TEST(TFile, ReplacingRefusesWhatOpeningForWritingWouldRefuse) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+    CTFile file;
+    EXPECT_FALSE(file.OpenReplacing(dir.WFile("folder"), u"wt"));
+    EXPECT_FALSE(file.OpenReplacing(u"/dev/null", u"wb")); // a device is never replaced
+    EXPECT_FALSE(file.OpenReplacing(dir.WFile("f"), u"rt"));
+    EXPECT_FALSE(file.OpenReplacing(dir.WFile("f"), u"a"));
+    EXPECT_FALSE(file.OpenReplacing(dir.WFile("missing/f"), u"wt"));
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"folder"});
 }
 
 } // namespace

@@ -94,7 +94,13 @@ TEST_F(WebWorldTest, BodyIsCutAfterTheCap) {
         EXPECT_EQ(text.GetAt(0), u'a');
         EXPECT_EQ(text.GetAt(static_cast<int>(CWebWorld::kMaxBodyBytes) - 2), u'b');
         EXPECT_EQ(m_world.GetLastResult(), CWebWorld::EResult::Ok);
+        EXPECT_EQ(m_world.WasBodyCut(), c.size > CWebWorld::kMaxBodyBytes);
     }
+    // The next fetch starts uncut, also when it ends before any transfer.
+    m_world.Abort();
+    EXPECT_EQ(Fetch("/size1048576"), CString());
+    EXPECT_FALSE(m_world.WasBodyCut());
+    m_world.ResetAbort();
 }
 
 TEST_F(WebWorldTest, OnlyA2xxReplyGivesText) {

@@ -8,6 +8,8 @@
 
 #include "platform/Hooks.h"
 #include "platform/LogSink.h"
+#include "support/RefusedThreadStarts.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,6 +53,28 @@ TEST(Hooks, ShellOpenPassesTargetAsOneArgument) {
 TEST(Hooks, ShellOpenOfMissingProgramFails) {
     EXPECT_EQ(SpawnShellOpen("x", "varnolt-no-such-opener"), -1);
     EXPECT_EQ(SpawnShellOpen("x", ""), -1);
+}
+
+TEST(Hooks, ShellOpenWithoutAThreadToReapTheOpenerStillOpens) {
+    TempDir dir;
+    // The stand-in opener found on PATH by the default hook.
+    WriteFileBytes(dir.File("xdg-open"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + dir.File("opened") + "'\n");
+    ASSERT_EQ(chmod(dir.File("xdg-open").c_str(), 0700), 0);
+    ScopedEnv path("PATH", dir.path().c_str());
+    ShellOpenHook old = SetShellOpenHook(ShellOpenHook());
+    CLogCapture log;
+    bool opened = false;
+    {
+        RefusedThreadStarts refused;
+        opened = ShellOpenTarget("report.html");
+        EXPECT_EQ(refused.Refused(), 1);
+    }
+    SetShellOpenHook(old);
+    EXPECT_TRUE(opened);
+    EXPECT_NE(log.Text().find("cannot start the thread that waits for the opened program"), std::string::npos);
+    for (int i = 0; i < 500 && ReadFileBytes(dir.File("opened")).empty(); ++i)
+        usleep(10000);
+    EXPECT_EQ(ReadFileBytes(dir.File("opened")), "report.html");
 }
 
 TEST(Hooks, ShellOpenGoesThroughInstalledHook) {

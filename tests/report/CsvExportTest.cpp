@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "lib/src/Tovan/TFile.h"
+#include "lib/src/Tovan/Utf8.h"
 #include "report/ListSource.h"
 #include "tests/report/ReportFixture.h"
 
@@ -18,7 +19,7 @@ const std::string kBom = "\xEF\xBB\xBF";
 class CsvExportTest : public ReportFixture {
 protected:
     std::string Export(int rowLimit = 0) {
-        EXPECT_TRUE(ExportProjectsCsv(WOut("out.csv"), rowLimit));
+        EXPECT_TRUE(ExportProjectsCsv(m_dm, WOut("out.csv"), rowLimit));
         return ReadFileBytes(Out("out.csv"));
     }
 };
@@ -122,13 +123,34 @@ TEST_F(CsvExportTest, ZerosAreLeftOutOfFields) {
     EXPECT_EQ(QuoteCsvField(CString()), u"\"\"");
 }
 
+// The field as the row writer writes it: the one cell of a one-column list's only row.
+std::string WrittenField(const CString& text, const CString& path);
+
+TEST_F(CsvExportTest, TheRowWriterAndQuoteCsvFieldAgree) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::string utf8;
+    } cases[] = {
+        {"a zero between the halves of a pair", std::u16string(u"\xD800\0\xDC00", 3), "\"\xF0\x90\x80\x80\""},
+        {"zeros around quotes", std::u16string(u"\0\"\0a\"\0", 6), "\"\"\"a\"\"\""},
+        {"a lone high surrogate", u"x\xD800y", "\"x\xEF\xBF\xBDy\""},
+        {"no zero", u"\u00e9\"", "\"\xC3\xA9\"\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToUtf8String(QuoteCsvField(CString(c.text))), c.utf8);
+        EXPECT_EQ(WrittenField(CString(c.text), WOut("one.csv")), c.utf8);
+    }
+}
+
 TEST_F(CsvExportTest, FailuresShowTheirMessage) {
     AddProject(u"P", CountedKeywords(2), kAllSections);
     fs::create_directory(Out("folder.csv"));
-    EXPECT_FALSE(ExportProjectsCsv(WOut("folder.csv"), 0));
+    EXPECT_FALSE(ExportProjectsCsv(m_dm, WOut("folder.csv"), 0));
     ExpectOneMessage("Failed in opening " + Out("folder.csv"));
     if (access("/dev/full", W_OK) == 0) {
-        EXPECT_FALSE(ExportProjectsCsv(u"/dev/full", 0));
+        EXPECT_FALSE(ExportProjectsCsv(m_dm, u"/dev/full", 0));
         ExpectOneMessage("Failed in opening /dev/full");
     }
 }
@@ -137,9 +159,12 @@ TEST_F(CsvExportTest, ADamagedRecordEndsTheExportWithoutAMessage) {
     const int i = AddProject(u"P", CountedKeywords(4), kAllSections);
     const std::string ostat = NativePath(m_dm.m_arrProjects[i].GetKeywordStatPath());
     fs::resize_file(ostat, fs::file_size(ostat) / 2);
-    EXPECT_FALSE(ExportProjectsCsv(WOut("out.csv"), 0));
+    WriteFileBytes(Out("out.csv"), "earlier export");
+    EXPECT_FALSE(ExportProjectsCsv(m_dm, WOut("out.csv"), 0));
     EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(ReadFileBytes(Out("out.csv")).substr(0, 3), kBom);
+    // The cut file is dropped: the earlier one stays whole, and nothing else is left.
+    EXPECT_EQ(ReadFileBytes(Out("out.csv")), "earlier export");
+    EXPECT_EQ(FolderEntries(m_out.path()), std::vector<std::string>{"out.csv"});
 }
 
 class FakeList : public IListSource {
@@ -200,6 +225,16 @@ TEST_F(CsvExportTest, TitleRowStopsAtTheEndRow) {
     EXPECT_TRUE(WriteCsvTitleRow(g_KeywordResultColumns, file));
     ASSERT_TRUE(file.Close());
     EXPECT_EQ(ReadFileBytes(Out("t.csv")), "\"Competitor\",\"Title\",\"URL\",\"Position\"\n");
+}
+
+std::string WrittenField(const CString& text, const CString& path) {
+    FakeList list;
+    list.m_columns.resize(1);
+    list.m_rows = {{text}};
+    EXPECT_TRUE(ExportListCsv(list, path));
+    const std::string file = ReadFileBytes(NativePath(path));
+    const size_t line = file.find("\r\n") + 2; // after the heading line
+    return file.substr(line, file.find("\r\n", line) - line);
 }
 
 } // namespace

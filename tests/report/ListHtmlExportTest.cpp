@@ -52,7 +52,7 @@ protected:
 
     FakeFrame m_frame;
     IMainFrameLink* m_previousFrame;
-    CReportGenerator m_generator;
+    CReportGenerator m_generator{m_dm};
 };
 
 TEST_F(ListHtmlExportTest, RowsKeepTheDisplayOrderAndAreNumbered) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "report/PrintJob.h"
 #include "tests/report/PrintFixture.h"
@@ -180,6 +182,40 @@ TEST(PrintUnitTest, TextThatNeverFitsStillEnds) {
     };
     EXPECT_EQ(job.Print(), PRINT_DONE);
     EXPECT_EQ(backend.device.m_pages.size(), 2u);
+}
+
+TEST(PrintUnitTest, LineBreakingNeverStepsBackOverSurrogates) {
+    // Too narrow for any character: every line takes one code point, a lone surrogate being one.
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {"lone high surrogates", u"\xD8D8\xD8D8\xD8D8\x04D8", {u"\xD8D8", u"\xD8D8", u"\xD8D8", u"\x04D8"}},
+        {"lone low surrogates", u"\xDC00\xDC00" u"a", {u"\xDC00", u"\xDC00", u"a"}},
+        {"a pair stays whole", u"\xD83D\xDE00\xD8D8\xD83D\xDE00", {u"\xD83D\xDE00", u"\xD8D8", u"\xD83D\xDE00"}},
+        {"high surrogate at the end", u"a\xD8D8", {u"a", u"\xD8D8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrintBackend backend(400, 2000, 72);
+        BodyJob job;
+        job.body = [&](BodyJob& j) {
+            TwoColumnUnit unit(&j);
+            unit.Begin();
+            PrintRect box{0, 0, 0, 1000};
+            EXPECT_EQ(unit.FormatRange(c.text, box, true), static_cast<int>(c.text.size()));
+            EXPECT_EQ(box.bottom, 20 * static_cast<int>(c.lines.size()));
+            unit.EndPage();
+        };
+        ASSERT_EQ(job.Print(), PRINT_DONE);
+        ASSERT_EQ(backend.device.m_pages.size(), 1u);
+        std::vector<std::u16string> drawn;
+        for (const PrintOp& op : backend.device.m_pages[0].ops)
+            if (op.kind == PrintOp::Text && op.box.left == 0 && op.box.right == 0)
+                drawn.push_back(op.text.str());
+        EXPECT_EQ(drawn, c.lines);
+    }
 }
 
 TEST(PrintUnitTest, HeadingWiderThanItsColumnIsCutAtTheEnd) {

@@ -119,7 +119,7 @@ TEST_F(ReportBrowserTest, MenuAndProjectPageInChromium) {
                kAllSections);
     AddProject(u"Boots", {{u"boots", 10, {{u"Boots", u"boots.com", u"Warm", false}}, {}}}, kAllSections);
     AddProject(u"Hats & Caps", {{u"hats", 5, {{u"Hats", u"hats.com", u"Sun", false}}, {}}}, kKeywordList);
-    CReportGenerator generator;
+    CReportGenerator generator{m_dm};
     ASSERT_TRUE(generator.GenerateHtmlReport(WOut(), 0, u"general", u"index", u"html"));
     ASSERT_TRUE(m_messages.empty());
 

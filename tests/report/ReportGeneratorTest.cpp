@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/src/Tovan/ReportOption.h"
+#include "lib/src/Tovan/ReportTemplate.h"
 #include "lib/src/Tovan/TFile.h"
+#include "report/CsvExport.h"
 #include "report/MainFrameLink.h"
+#include "report/ReportEntries.h"
 #include "tests/report/ReportFixture.h"
 
 #include <map>
@@ -31,7 +35,7 @@ std::set<std::string> FilesIn(const std::string& folder) {
 class ReportGeneratorTest : public ReportFixture {
 protected:
     bool Generate(int rowLimit = 0, const char16_t* templateName = u"general") {
-        CReportGenerator generator;
+        CReportGenerator generator{m_dm};
         const bool ok = generator.GenerateHtmlReport(WOut(), rowLimit, templateName, u"index", u"html");
         m_indexPath = generator.GetIndexPath();
         return ok;
@@ -75,7 +79,7 @@ TEST_F(ReportGeneratorTest, FilesWrittenForEachLayout) {
         m_dm.m_arrProjects.RemoveAll();
         for (unsigned flags : c.flags)
             AddProject(u"P", ShoeKeywords(), flags);
-        CReportGenerator generator;
+        CReportGenerator generator{m_dm};
         ASSERT_TRUE(generator.GenerateHtmlReport(out.WPath(), 0, c.templateName, u"index", u"html"));
         EXPECT_EQ(FilesIn(out.path()), c.files);
         EXPECT_TRUE(m_messages.empty());
@@ -166,7 +170,7 @@ TEST_F(ReportGeneratorTest, RowLimitCutsListsAndTables) {
         TempDir out;
         m_dm.m_arrProjects.RemoveAll();
         AddProject(u"P", CountedKeywords(12), c.flags);
-        CReportGenerator generator;
+        CReportGenerator generator{m_dm};
         ASSERT_TRUE(generator.GenerateHtmlReport(out.WPath(), c.limit, u"general", u"index", u"html"));
         const std::string page = ReadFileBytes(out.File("index.html"));
         EXPECT_EQ(Count(page, "Return to Keyword list"), c.sections);
@@ -235,6 +239,32 @@ TEST_F(ReportGeneratorTest, ExportLeavesTheSummariesAsTheyWere) {
               std::string::npos);
 }
 
+TEST_F(ReportGeneratorTest, ExportsLeaveTheRecordsTheLowerListsShow) {
+    AddProject(u"Counted", CountedKeywords(3), kAllSections);
+    const int i = AddProject(u"Shoes", ShoeKeywords(), kAllSections);
+    CPrjStatData& stat = m_dm.m_arrProjects[i].m_PrjStat;
+    const std::function<bool()> exports[] = {
+        [&] { return Generate(); },
+        [&] { return ExportProjectsCsv(m_dm, WOut("out.csv"), 0); },
+    };
+    for (const auto& exportAll : exports) {
+        // The lower lists show blue shoes, then bargains.net, as the user left them.
+        ASSERT_TRUE(m_dm.LoadKeywordDetail(i, FindSummary(stat.m_mapKeywords, u"blue shoes")->m_nOffset));
+        ASSERT_TRUE(exportAll());
+        EXPECT_EQ(m_dm.m_nDetailProject, i);
+        ASSERT_EQ(m_dm.m_KeywordDetail.m_arrAds.GetSize(), 1);
+        EXPECT_EQ(m_dm.m_KeywordDetail.m_arrAds[0].m_strTitle, u"Blue Shoes");
+        EXPECT_EQ(m_dm.m_DomainDetail.m_mapAds.GetCount(), 0);
+
+        ASSERT_TRUE(m_dm.LoadDomainDetail(i, FindSummary(stat.m_mapDomains, u"bargains.net")->m_nOffset));
+        ASSERT_TRUE(exportAll());
+        EXPECT_EQ(m_dm.m_nDetailProject, i);
+        EXPECT_EQ(m_dm.m_KeywordDetail.m_arrAds.GetSize(), 0);
+        ASSERT_EQ(m_dm.m_DomainDetail.m_mapAds.GetCount(), 1);
+        EXPECT_NE(FindSummary(m_dm.m_DomainDetail.m_mapAds, u"red shoes"), nullptr);
+    }
+}
+
 TEST_F(ReportGeneratorTest, PageDataAppearsAsTextInCellsAndTitles) {
     const std::u16string evil = u"<img src=x onerror=alert(1)>";
     AddProject(u"Shoes",
@@ -263,7 +293,7 @@ TEST_F(ReportGeneratorTest, TheMainWindowsProjectIsCurrentUntilAPageSetsItsOwn) 
     } frame;
     AddProject(u"First", ShoeKeywords(), kKeywordList);
     AddProject(u"Second", ShoeKeywords(), 0);
-    CReportGenerator generator;
+    CReportGenerator generator{m_dm};
     generator.SelectCurrentProject();
     EXPECT_EQ(generator.m_pCurProject, nullptr);
     IMainFrameLink* previous = SetMainFrameLink(&frame);
@@ -293,7 +323,7 @@ TEST_F(ReportGeneratorTest, FailuresShowTheirMessageAndStop) {
         for (int p = 0; p < c.projects; ++p)
             AddProject(u"P", ShoeKeywords(), kKeywordList);
         ASSERT_TRUE(fs::create_directory(out.File(c.blocked)));
-        CReportGenerator generator;
+        CReportGenerator generator{m_dm};
         EXPECT_FALSE(generator.GenerateHtmlReport(out.WPath(), 0, u"general", u"index", u"html"));
         ExpectOneMessage("Failed in creating " + out.File(c.blocked));
     }
@@ -357,7 +387,7 @@ TEST_F(ReportGeneratorTest, BadTemplateFilesFailTheCopy) {
     EXPECT_EQ(ReadFileBytes(Out("a.css")), "css"); // copied before the failure, it stays
 
     // Into the template's own folder: the copy would truncate its source.
-    CReportGenerator generator;
+    CReportGenerator generator{m_dm};
     EXPECT_FALSE(generator.GenerateHtmlReport(FromNativePath(folder), 0, u"t", u"index", u"html"));
     ExpectOneMessage("Failed in copying " + folder + "/a.css to " + folder + "/a.css");
     EXPECT_EQ(ReadFileBytes(folder + "/a.css"), "css");
@@ -369,15 +399,43 @@ TEST_F(ReportGeneratorTest, NamesThatClimbOutOfTheirFolderAreRefused) {
     TempDir parent;
     const std::string out = parent.File("out");
 
-    CReportGenerator copy;
+    CReportGenerator copy{m_dm};
     EXPECT_FALSE(copy.GenerateHtmlReport(FromNativePath(out), 0, u"dotdotcopy", u"index", u"html"));
     ExpectOneMessage("Failed in copying " + kFixtures + "/dotdotcopy/../general/style.css to " + out + "/style.css");
     EXPECT_TRUE(FilesIn(out).empty());
 
-    CReportGenerator menu;
-    EXPECT_FALSE(menu.GenerateHtmlReport(FromNativePath(out), 0, u"dotdotmenu", u"index", u"html"));
+    // The left-menu page is a piece of the template too: a name that leaves the template folder
+    // fails the template's load, so it is never offered.
+    EXPECT_NE(CReportTemplateManager::GetInstance().FindTemplate("dotdotmenu")->GetName(), "dotdotmenu");
+    // Should such a name reach an export, the page is still not written outside its folder.
+    CReportTemplate* climbing = CReportTemplateManager::GetInstance().FindTemplate("general");
+    climbing->m_strLeftMenuFile = "../escaped.html";
+    CReportGenerator menu{m_dm};
+    menu.m_pTemplate = climbing;
+    menu.m_strOutputFolder = FromNativePath(out);
+    EXPECT_FALSE(menu.WriteLeftMenuPage());
     ExpectOneMessage("Failed in creating " + out + "/../escaped.html");
     EXPECT_FALSE(fs::exists(parent.File("escaped.html")));
+}
+
+TEST_F(ReportGeneratorTest, CopyFilesFromOutsideTheTemplateFolderAreRefused) {
+    TempDir outside;
+    WriteFileBytes(outside.File("hostname"), "private");
+    TempDir templates;
+    const std::string folder = templates.File("t");
+    fs::create_directory(folder);
+    AddProject(u"A", ShoeKeywords(), kKeywordList);
+    // "//" + an absolute path names that file itself; two backslashes (doubled in main.xml) are
+    // read as the same.
+    for (const std::string& name : {"/" + outside.File("hostname"), "\\\\\\\\" + outside.File("hostname").substr(1)}) {
+        SCOPED_TRACE(name);
+        WriteFileBytes(folder + "/main.xml", "<template><name>t</name><copyfiles><file><name>" + name +
+                                                 "</name></file></copyfiles></template>");
+        LoadTemplates(templates.path());
+        EXPECT_FALSE(Generate(0, u"t"));
+        ExpectOneMessage("Failed in copying /" + outside.File("hostname") + " to " + Out("hostname"));
+        EXPECT_FALSE(fs::exists(Out("hostname")));
+    }
 }
 
 TEST_F(ReportGeneratorTest, ADamagedRecordFailsWithoutAMessage) {
@@ -385,13 +443,16 @@ TEST_F(ReportGeneratorTest, ADamagedRecordFailsWithoutAMessage) {
     AddProject(u"B", ShoeKeywords(), kAllSections);
     const std::string ostat = NativePath(m_dm.m_arrProjects[i].GetKeywordStatPath());
     fs::resize_file(ostat, fs::file_size(ostat) / 2);
+    WriteFileBytes(Out("prj0.html"), "earlier export");
     EXPECT_FALSE(Generate());
     EXPECT_TRUE(m_messages.empty());
-    // The page stays as far as it got; nothing after it is written.
-    EXPECT_TRUE(fs::exists(Out("prj0.html")));
-    EXPECT_EQ(Page("prj0.html").find("</html>"), std::string::npos);
+    // The page stopped part-way is dropped, the earlier one stays whole; nothing after it is
+    // written and no temporary file is left.
+    EXPECT_EQ(Page("prj0.html"), "earlier export");
     EXPECT_FALSE(fs::exists(Out("prj1.html")));
     EXPECT_FALSE(fs::exists(Out("menu.js")));
+    for (const std::string& name : FilesIn(m_out.path()))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST_F(ReportGeneratorTest, NoTemplateLoadedFailsBeforeWritingAnything) {
@@ -421,7 +482,7 @@ TEST(ExpandTemplate, Placeholders) {
         {"%projectname%%timerrangesubtitle%", ""},
         {"%", "%"},
     };
-    CReportGenerator generator;
+    CReportGenerator generator{CQuillaryDataManager::GetInstance()};
     generator.m_strTitle = CString(std::u16string(u"T<1\0>", 5));
     CReportOption option(u"Name", u"Opt x");
     option.m_nChartWidth = 7;
@@ -438,7 +499,7 @@ TEST(ExpandTemplate, WritersNeedATemplateAndStopAtAZeroByte) {
     TempDir dir;
     CTFile file;
     ASSERT_TRUE(file.Open(dir.WFile("page.html"), u"wb"));
-    CReportGenerator generator;
+    CReportGenerator generator{CQuillaryDataManager::GetInstance()};
     CReportOption option;
     EXPECT_FALSE(CReportGenerator::WritePageHeader(option, file, generator));
     CReportTemplate t;

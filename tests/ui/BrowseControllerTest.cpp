@@ -327,6 +327,31 @@ TEST_F(BrowseController, BackKeepsTheStatesOfTheEntryItLeaves) {
     EXPECT_EQ(c.m_arrHistory.size(), 2u);
 }
 
+TEST_F(BrowseController, BackAndNextHighlightTheCompetitorTheLowerPaneShows) {
+    // Competitors tie on their ad counts (shoeshop.com and b.com on 2, bargains.net and c.com
+    // on 1), so each refill's descending sort puts tied rows in one order the restore keeps.
+    CBrowseController& c = f.controller;
+    f.ClickProject(7);
+    const int rows = f.mainView.GetList(1)->GetItemCount();
+    ASSERT_EQ(rows, 4);
+    for (int row = 0; row < rows; ++row) {
+        SCOPED_TRACE(row);
+        CListCtrlModel& competitors = *f.mainView.GetList(1);
+        const CString picked = competitors.GetItemText(row, 0);
+        f.ClickMainRow(1, picked);
+        ASSERT_EQ(c.m_curLocation.nMode, eBrowseCompetitor);
+        c.OnBack();
+        f.Pump();
+        c.OnNext();
+        f.Pump();
+        EXPECT_EQ(U8(c.m_curLocation.strCompetitor), U8(picked));
+        EXPECT_EQ(f.mainView.GetActiveTab(), 1);
+        ASSERT_EQ(competitors.GetSelectedCount(), 1);
+        EXPECT_EQ(U8(competitors.GetItemText(competitors.GetFirstSelected(), 0)), U8(picked));
+        EXPECT_EQ(competitors.GetFirstSelected(), row) << "the rows came back in the order they were left";
+    }
+}
+
 TEST_F(BrowseController, BackAndNextAcrossTwoProjectsKeepTheNextEntries) {
     CBrowseController& c = f.controller;
     ShowShoesKeyword(u"red shoes");

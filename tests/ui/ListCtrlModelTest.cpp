@@ -257,8 +257,60 @@ TEST_F(ListCtrlModel, RestoreSortsAfreshInTheSavedDirection) {
     EXPECT_FALSE(list.GetSortMarkAscending());
     EXPECT_EQ(view.horz, 7);
     EXPECT_EQ(view.vert, 3);
-    EXPECT_EQ(view.visible, (std::vector<int>{10, 1}));
-    EXPECT_TRUE(list.IsSelected(1));
+    // The top row is brought into view, then the row of the saved selection "b", which moved.
+    EXPECT_EQ(view.visible, (std::vector<int>{10, 1, 2}));
+    EXPECT_EQ(list.GetFirstSelected(), 2);
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+}
+
+TEST_F(ListCtrlModel, RestoreAfterTheSameRefillKeepsTiesInOrderAndSelectsTheSavedKey) {
+    // The main window refills a list and sorts it by count, descending, before the history's
+    // state is restored over it; the keys of rows a, c and d tie.
+    const auto refill = [this](const std::vector<std::pair<std::string, std::string>>& rows) {
+        list.ResetSort();
+        list.DeleteAllItems();
+        for (const auto& [key, count] : rows) {
+            const int row = list.InsertItem(list.GetItemCount(), FromNativePath(key));
+            list.SetItemText(row, 1, FromNativePath(count));
+        }
+        list.SortByColumn(1, false);
+        list.SetSortArrow(1, false);
+    };
+    const std::vector<std::pair<std::string, std::string>> rows = {{"a", "1"}, {"b", "2"}, {"c", "1"}, {"d", "1"}};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> refilled;
+        std::vector<std::string> order;
+        int selected;
+    };
+    const Case cases[] = {
+        {"the same rows", rows, {"b", "d", "c", "a"}, 1},
+        {"a row before it is gone", {{"a", "1"}, {"c", "1"}, {"d", "1"}}, {"d", "c", "a"}, 0},
+        {"its row is gone", {{"a", "1"}, {"b", "2"}, {"c", "1"}}, {"b", "c", "a"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refill(rows);
+        ASSERT_EQ(Column(list, 0), (std::vector<std::string>{"b", "d", "c", "a"}));
+        list.SetSelected(1, true);
+        CListStatus saved;
+        list.SaveListStatus(saved);
+        EXPECT_EQ(U8(saved.strSelectedKey), "d");
+
+        refill(c.refilled);
+        list.RestoreListStatus(saved);
+        EXPECT_EQ(Column(list, 0), c.order);
+        EXPECT_EQ(list.GetFirstSelected(), c.selected);
+        EXPECT_LE(list.GetSelectedCount(), 1);
+        EXPECT_EQ(list.GetSortColumn(), 1);
+        EXPECT_FALSE(list.IsAscending());
+        EXPECT_EQ(list.GetSortMarkColumn(), 1);
+        EXPECT_FALSE(list.GetSortMarkAscending());
+        // A click on the same column still reverses the rows exactly.
+        list.OnColumnClick(1);
+        std::vector<std::string> reversed(c.order.rbegin(), c.order.rend());
+        EXPECT_EQ(Column(list, 0), reversed);
+    }
 }
 
 TEST_F(ListCtrlModel, RestoreOfColumnMinusOneKeepsTheOrderAndClearsTheMark) {

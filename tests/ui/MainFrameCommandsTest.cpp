@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -334,6 +335,32 @@ TEST_F(MainFrameCommandsTest, ClonesGetCopyNamesFoldersOfTheirOwnAndNoSelection)
     EXPECT_EQ(m_tree.selected, 5u) << "the clone is not selected";
     EXPECT_EQ(m_tree.items.size(), 3u);
     EXPECT_EQ(m_window.log, (std::vector<std::string>{"save", "save"}));
+}
+
+TEST_F(MainFrameCommandsTest, AtTheIdLimitNoProjectIsMadeAndTheUserIsTold) {
+    AddProject(INT_MAX, u"P");
+    m_tree.selected = static_cast<uint32_t>(INT_MAX);
+    m_window.sheetRunner = [](CProjectSheetModel& sheet) {
+        sheet.General().m_strName = u"Fresh";
+        sheet.Keywords().m_arrKeywords.Add(u"k");
+        return ID_WIZFINISH;
+    };
+    MessageBoxAnswers answers({IDOK, IDOK});
+    m_commands.OnNewProject();
+    m_commands.OnCloneProject();
+    EXPECT_EQ(m_data.m_arrProjects.GetSize(), 1);
+    EXPECT_EQ(g_nIdCount, INT_MAX) << "the counter stays at its limit";
+    EXPECT_EQ(m_tree.items.size(), 1u);
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"Failed in creating Fresh", "Failed in creating Copy of P"}));
+    EXPECT_EQ(m_window.log, (std::vector<std::string>{"wizard"})) << "nothing to save";
+
+    // One below the limit the last id is still handed out.
+    m_data.m_arrProjects[0].SetId(INT_MAX - 1);
+    g_nIdCount = INT_MAX - 1;
+    m_tree.selected = static_cast<uint32_t>(INT_MAX - 1);
+    m_commands.OnCloneProject();
+    ASSERT_EQ(m_data.m_arrProjects.GetSize(), 2);
+    EXPECT_EQ(Project(1).GetId(), INT_MAX);
 }
 
 TEST_F(MainFrameCommandsTest, EditTakesTheRightClickedProjectAndRenamesOnlyOnAChangedName) {

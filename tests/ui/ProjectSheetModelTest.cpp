@@ -310,6 +310,19 @@ TEST_F(ProjectSheetModelTest, FinishRefusesAProjectWithoutKeywordsEvenFromTheGen
     pages.generalOk = false;
     sheet.Keywords().m_arrKeywords.Add(u"x");
     EXPECT_FALSE(sheet.ValidateProject(pages, prompt)) << "a refused page keeps the sheet open";
+    EXPECT_EQ(pages.activated, 1) << "a refused General page stays where it is";
+}
+
+TEST_F(ProjectSheetModelTest, KeywordsPageRefusingItsEmptyListIsBroughtUp) {
+    // The Keywords page's own parse refused the list (its message shown): the sheet goes there.
+    CProjectSheetModel sheet(m_data);
+    sheet.ProjectToPages(CQLProject());
+    FakePages pages;
+    pages.keywordsOk = false;
+    FakeDupPrompt prompt(IDOK);
+    EXPECT_FALSE(sheet.ValidateProject(pages, prompt));
+    EXPECT_EQ(pages.activated, 1);
+    EXPECT_TRUE(prompt.offered.empty());
 }
 
 TEST_F(ProjectSheetModelTest, DuplicateRowsAreInKeywordOrderWithTheirItemIndex) {

@@ -31,6 +31,8 @@ struct CListStatus {
     int32_t nVertScroll = 0;
     int32_t nTopRow = -1;
     int32_t nSelectedRow = -1;
+    // The first cell of that row: a restore over rows in another order selects the same row.
+    CString strSelectedKey;
 };
 
 struct CBrowseHistoryItem {

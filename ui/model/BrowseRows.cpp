@@ -4,6 +4,7 @@
 
 #include "lib/src/Tovan/NumberFormat.h"
 #include "lib/src/Tovan/TextUtil.h"
+#include "report/ListColumns.h"
 
 namespace {
 
@@ -20,6 +21,23 @@ CPrjKeywordData* FindKeyword(CPrjStatData& summary, const CString& keyword) {
     uint32_t hash = 0;
     auto* assoc = summary.m_mapKeywords.GetAssocAt(keyword.str(), hash);
     return assoc ? &assoc->value : nullptr;
+}
+
+// The ad columns of both ad lists.
+void SetAdCells(CListRowCells& row, const CAdwordItem& ad) {
+    row[AdCols::Title] = ad.m_strTitle;
+    row[AdCols::Link] = ad.m_strDisplayUrl;
+    row[AdCols::Description] = ad.m_strDescription;
+    row[AdCols::Page] = FormatInt64(ad.m_nPage);
+    row[AdCols::Order] = FormatInt64(ad.m_nOrder);
+    row[AdCols::TopSpot] = YesNo(ad.m_bTopSpot);
+}
+
+// The result columns of both result lists.
+void SetResultCells(CListRowCells& row, const CSearchResultItem& result) {
+    row[ResultCols::Title] = result.m_strTitle;
+    row[ResultCols::Url] = result.m_strUrl;
+    row[ResultCols::Position] = FormatInt64(result.m_nPosition);
 }
 
 bool StartsWithNoCase(const CString& text, std::u16string_view prefix) {
@@ -41,7 +59,10 @@ std::vector<CListRowCells> BuildKeywordListRows(const CPrjStatData& summary) {
     std::vector<CListRowCells> rows;
     rows.reserve(static_cast<size_t>(summary.m_mapKeywords.GetCount()));
     ForEachAssoc(summary.m_mapKeywords, [&](const auto& a) {
-        rows.push_back({a.key, FormatInt64(a.value.m_nTotalResults), FormatInt64(a.value.m_nAdCount)});
+        CListRowCells& row = rows.emplace_back(KeywordListCol::Count);
+        row[KeywordListCol::Keyword] = a.key;
+        row[KeywordListCol::TotalResults] = FormatInt64(a.value.m_nTotalResults);
+        row[KeywordListCol::AdCount] = FormatInt64(a.value.m_nAdCount);
     });
     return rows;
 }
@@ -53,13 +74,15 @@ std::vector<CListRowCells> BuildCompetitorListRows(const CPrjStatData& summary) 
         const CPrjDomainData& d = a.value;
         if (d.m_nAdKeywords <= 0)
             return;
-        CListRowCells row{a.key, FormatInt64(d.m_nAdKeywords), FormatDouble(d.m_fAvgAdPosition),
-                          FormatDouble(d.m_fAdRank), CString(), CString()};
+        CListRowCells& row = rows.emplace_back(CompetitorListCol::Count);
+        row[CompetitorListCol::Competitor] = a.key;
+        row[CompetitorListCol::AdKeywords] = FormatInt64(d.m_nAdKeywords);
+        row[CompetitorListCol::AvgAdPosition] = FormatDouble(d.m_fAvgAdPosition);
+        row[CompetitorListCol::AdRank] = FormatDouble(d.m_fAdRank);
         if (d.m_nResultKeywords > 0) {
-            row[4] = FormatInt64(d.m_nResultKeywords);
-            row[5] = FormatDouble(d.m_fAvgSearchPosition);
+            row[CompetitorListCol::ResultKeywords] = FormatInt64(d.m_nResultKeywords);
+            row[CompetitorListCol::AvgSearchPosition] = FormatDouble(d.m_fAvgSearchPosition);
         }
-        rows.push_back(std::move(row));
     });
     return rows;
 }
@@ -68,8 +91,9 @@ std::vector<CListRowCells> BuildKeywordAdRows(const CKeywordResultData& detail) 
     std::vector<CListRowCells> rows;
     for (int i = 0; i < detail.m_arrAds.GetSize(); ++i) {
         const CAdwordItem& ad = detail.m_arrAds[i];
-        rows.push_back({GetHostFromUrl(ad.m_strDisplayUrl), ad.m_strTitle, ad.m_strDisplayUrl, ad.m_strDescription,
-                        FormatInt64(ad.m_nPage), FormatInt64(ad.m_nOrder), YesNo(ad.m_bTopSpot)});
+        CListRowCells& row = rows.emplace_back(KeywordAdCol::Count);
+        row[KeywordAdCol::Competitor] = GetHostFromUrl(ad.m_strDisplayUrl);
+        SetAdCells(row, ad);
     }
     return rows;
 }
@@ -77,8 +101,10 @@ std::vector<CListRowCells> BuildKeywordAdRows(const CKeywordResultData& detail) 
 std::vector<CListRowCells> BuildKeywordResultRows(const CKeywordResultData& detail) {
     std::vector<CListRowCells> rows;
     for (int i = 0; i < detail.m_arrResults.GetSize(); ++i) {
-        const CSearchResultItem& r = detail.m_arrResults[i];
-        rows.push_back({GetHostFromUrl(r.m_strUrl), r.m_strTitle, r.m_strUrl, FormatInt64(r.m_nPosition)});
+        const CSearchResultItem& result = detail.m_arrResults[i];
+        CListRowCells& row = rows.emplace_back(KeywordResultCol::Count);
+        row[KeywordResultCol::Competitor] = GetHostFromUrl(result.m_strUrl);
+        SetResultCells(row, result);
     }
     return rows;
 }
@@ -89,10 +115,11 @@ std::vector<CListRowCells> BuildCompetitorAdRows(const CDomainResultData& detail
         const CPrjKeywordData* k = FindKeyword(summary, a.key);
         if (!k)
             return;
-        const CAdwordItem& ad = a.value;
-        rows.push_back({a.key, ad.m_strTitle, ad.m_strDisplayUrl, ad.m_strDescription, FormatInt64(ad.m_nPage),
-                        FormatInt64(ad.m_nOrder), YesNo(ad.m_bTopSpot), FormatInt64(k->m_nTotalResults),
-                        FormatInt64(k->m_nAdCount)});
+        CListRowCells& row = rows.emplace_back(CompetitorAdCol::Count);
+        row[CompetitorAdCol::Keyword] = a.key;
+        SetAdCells(row, a.value);
+        row[CompetitorAdCol::TotalResults] = FormatInt64(k->m_nTotalResults);
+        row[CompetitorAdCol::AdCount] = FormatInt64(k->m_nAdCount);
     });
     return rows;
 }
@@ -103,9 +130,11 @@ std::vector<CListRowCells> BuildCompetitorResultRows(const CDomainResultData& de
         const CPrjKeywordData* k = FindKeyword(summary, a.key);
         if (!k)
             return;
-        const CSearchResultItem& r = a.value;
-        rows.push_back({a.key, r.m_strTitle, r.m_strUrl, FormatInt64(r.m_nPosition), FormatInt64(k->m_nTotalResults),
-                        FormatInt64(k->m_nAdCount)});
+        CListRowCells& row = rows.emplace_back(CompetitorResultCol::Count);
+        row[CompetitorResultCol::Keyword] = a.key;
+        SetResultCells(row, a.value);
+        row[CompetitorResultCol::TotalResults] = FormatInt64(k->m_nTotalResults);
+        row[CompetitorResultCol::AdCount] = FormatInt64(k->m_nAdCount);
     });
     return rows;
 }

@@ -14,7 +14,8 @@ using CListRowCells = std::vector<CString>;
 
 // Every keyword of the summary, in the map's order: keyword, total results, ad count.
 std::vector<CListRowCells> BuildKeywordListRows(const CPrjStatData& summary);
-// Competitors with at least one ad; cells 4 and 5 only for those with organic results too.
+// Competitors with at least one ad; the organic columns (ResultKeywords, AvgSearchPosition)
+// only for those with organic results too. Cells stand where ListColumns.h names them.
 std::vector<CListRowCells> BuildCompetitorListRows(const CPrjStatData& summary);
 std::vector<CListRowCells> BuildKeywordAdRows(const CKeywordResultData& detail);
 std::vector<CListRowCells> BuildKeywordResultRows(const CKeywordResultData& detail);

@@ -54,7 +54,7 @@ bool RunExportHtmlCommand(IExportCommandHost& host, const CString& documentsFold
     dialog.m_nRangeMode = 1;
     if (!RunOptionDialog(host, dialog))
         return false;
-    CReportGenerator generator;
+    CReportGenerator generator(CQuillaryDataManager::GetInstance());
     if (!generator.GenerateHtmlReport(Expand(dialog.m_strExportLocation), dialog.m_nMaxItems, dialog.m_strTemplateName,
                                       dialog.m_strDefaultPage, dialog.m_strExtension))
         return false;
@@ -69,7 +69,7 @@ bool RunExportCsvCommand(IExportCommandHost& host, const CString& documentsFolde
         return false;
     const CString path = Expand(dialog.m_strExportLocation);
     host.SetBusy(true);
-    const bool written = ExportProjectsCsv(path, dialog.m_nMaxItems);
+    const bool written = ExportProjectsCsv(CQuillaryDataManager::GetInstance(), path, dialog.m_nMaxItems);
     host.SetBusy(false);
     if (!written)
         return false;
@@ -82,7 +82,7 @@ bool RunExportListHtmlCommand(IExportCommandHost& host, const IListSource& list,
     CExportOptionModel dialog(2, documentsFolder);
     if (!RunOptionDialog(host, dialog))
         return false;
-    CReportGenerator generator;
+    CReportGenerator generator(CQuillaryDataManager::GetInstance());
     if (!generator.ExportListHtml(list, u"general", Expand(dialog.m_strExportLocation), dialog.m_strDefaultPage,
                                   dialog.m_strExtension))
         return false;

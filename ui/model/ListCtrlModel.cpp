@@ -85,6 +85,7 @@ int CListCtrlModel::InsertItem(int index, const CString& text) {
     row.cells[0] = text;
     row.check = NewRowCheck();
     m_rows.insert(m_rows.begin() + index, std::move(row));
+    m_bRowsInSortOrder = false;
     if (m_pView)
         m_pView->OnRowsChanged();
     OnRowCheckChanged();
@@ -101,6 +102,7 @@ bool CListCtrlModel::SetItemText(int row, int column, const CString& text) {
         cells.resize(static_cast<size_t>(column) + 1);
     }
     cells[static_cast<size_t>(column)] = text;
+    m_bRowsInSortOrder = false;
     if (m_pView)
         m_pView->OnRowsChanged();
     return true;
@@ -157,6 +159,7 @@ void CListCtrlModel::AppendRows(std::vector<std::vector<CString>>&& rows) {
         row.check = NewRowCheck();
         m_rows.push_back(std::move(row));
     }
+    m_bRowsInSortOrder = false;
     if (m_pView)
         m_pView->OnRowsChanged();
     OnRowCheckChanged();
@@ -314,6 +317,7 @@ bool CListCtrlModel::SortByColumn(int column, bool ascending) {
     for (size_t i : order)
         sorted.push_back(std::move(m_rows[i]));
     m_rows = std::move(sorted);
+    m_bRowsInSortOrder = true;
     if (m_pView)
         m_pView->OnRowsChanged();
     return true;
@@ -412,13 +416,26 @@ void CListCtrlModel::SaveListStatus(CListStatus& status) const {
     status.nVertScroll = m_pView->GetVertScroll();
     status.nTopRow = m_pView->GetTopRow();
     status.nSelectedRow = GetFirstSelected();
+    status.strSelectedKey = GetItemText(status.nSelectedRow, 0);
 }
 
 void CListCtrlModel::RestoreListStatus(const CListStatus& status) {
+    // Rows already in the saved sort are not sorted again: a second descending sort would
+    // reverse the rows with equal keys, and the user would come back to another order.
+    const bool inSavedOrder = m_bRowsInSortOrder && status.nSortColumn >= 0 && m_nSortColumn == status.nSortColumn &&
+                              m_bAscending == !status.bDescending;
     ResetSort();
-    // The sort column was reset first, so this is a fresh sort in the saved direction.
     if (status.nSortColumn >= 0) {
-        SortByColumn(status.nSortColumn, !status.bDescending);
+        // Otherwise the sort column was reset first, so this is a fresh sort in the saved
+        // direction, never a reversal.
+        if (inSavedOrder && status.nSortColumn < GetColumnCount()) {
+            m_bSameColumn = false;
+            m_bAscending = !status.bDescending;
+            m_nSortColumn = status.nSortColumn;
+            m_bNumericSort = m_arrColumns[static_cast<size_t>(status.nSortColumn)].nFormat == LVCFMT_RIGHT;
+        } else {
+            SortByColumn(status.nSortColumn, !status.bDescending);
+        }
         SetSortArrow(status.nSortColumn, !status.bDescending);
     }
     if (m_pView) {
@@ -428,8 +445,18 @@ void CListCtrlModel::RestoreListStatus(const CListStatus& status) {
             m_pView->EnsureVisible(status.nTopRow);
         }
     }
-    if (status.nSelectedRow >= 0)
+    RestoreSelection(status);
+}
+
+void CListCtrlModel::RestoreSelection(const CListStatus& status) {
+    if (status.nSelectedRow < 0)
+        return;
+    // A status saved without its key (a list with no first cell) selects by row number.
+    if (status.strSelectedKey.IsEmpty() || GetItemText(status.nSelectedRow, 0) == status.strSelectedKey) {
         SetSelected(status.nSelectedRow, true);
+        return;
+    }
+    SelectExactItem(status.strSelectedKey);
 }
 
 bool CListCtrlModel::UpdateLinkHit(int row, int column, bool overText, bool ctrlDown) {

@@ -166,9 +166,15 @@ private:
     int CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts, const std::vector<int32_t>& first,
                     const std::vector<int32_t>& second) const;
     void NotifySelection();
+    // The saved selection: the saved row when its first cell is still the key, else the first
+    // row with that key; none when the key is gone.
+    void RestoreSelection(const CListStatus& status);
     void NotifyDeletedSelection();
 
     bool m_bAscending = false;
+    // The rows are in the order of the last sort (column m_nSortColumn, m_bAscending): no row
+    // was added or changed since.
+    bool m_bRowsInSortOrder = false;
     bool m_bDeletingRows = false;
     int32_t m_nSortColumn = -1;
     int m_nSortMarkColumn = -1;

@@ -20,6 +20,7 @@ namespace {
 constexpr unsigned kIdsConnectFirst = 132;
 constexpr unsigned kIdsConfirmDelete = 158;
 constexpr unsigned kIdsCreatedAnalyzeNow = 197;
+constexpr unsigned kIdsFailedCreating = 160;
 constexpr int64_t kOneDay = 86400;
 
 int LocalDayOfMonth(int64_t t) {
@@ -115,7 +116,8 @@ void CMainFrameCommands::OnNewProject() {
     m_data.m_bIdsRenumbered = 0;
     if (m_data.NeedsRenumbering())
         m_data.RenumberProjectIds();
-    project.SetId(++g_nIdCount);
+    if (!TakeNewProjectId(project))
+        return;
     if (!project.CreateFolder())
         LogError("Failed in creating the folder of a new project");
     const int index = m_data.m_arrProjects.Add(project);
@@ -130,6 +132,19 @@ void CMainFrameCommands::OnNewProject() {
     const CString question = FormatString(LoadResString(kIdsCreatedAnalyzeNow).str(), project.m_strName);
     if (ShowMessageBox(question, CString(), MB_YESNO | MB_ICONQUESTION) == IDYES)
         StartAnalysis({id});
+}
+
+bool CMainFrameCommands::TakeNewProjectId(CQLProject& project) {
+    int id = 0;
+    if (!TakeNextId(id)) {
+        // Every id is handed out: another project would share one.
+        LogError("The id counter is at its limit");
+        ShowMessageBox(FormatString(LoadResString(kIdsFailedCreating).str(), project.m_strName), CString(),
+                       MB_OK | MB_ICONERROR);
+        return false;
+    }
+    project.SetId(id);
+    return true;
 }
 
 void CMainFrameCommands::EditProject(const CString& keyword) {
@@ -210,8 +225,9 @@ void CMainFrameCommands::OnCloneProject() {
     m_data.m_bIdsRenumbered = 0;
     if (m_data.NeedsRenumbering())
         m_data.RenumberProjectIds();
-    copy.SetId(++g_nIdCount);
     copy.m_strName = m_data.MakeUniqueProjectName(CString(u"Copy of ") + copy.m_strName);
+    if (!TakeNewProjectId(copy))
+        return;
     if (!copy.CreateFolder())
         LogError("Failed in creating the folder of a cloned project");
     const int added = m_data.m_arrProjects.Add(copy);

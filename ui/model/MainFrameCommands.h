@@ -99,6 +99,8 @@ public:
 
 private:
     void EditProjectAt(int index, const CString& keyword);
+    // Gives project the next id; at the counter's limit shows "Failed in creating %s" and false.
+    bool TakeNewProjectId(CQLProject& project);
 
     CQuillaryDataManager& m_data;
     CADThreadManager& m_engine;

@@ -308,8 +308,14 @@ std::vector<CDupKeywordItem> CProjectSheetModel::FindDuplicateKeywords() const {
 }
 
 bool CProjectSheetModel::ValidateProject(IProjectSheetPages& pages, IDupKeywordsPrompt& prompt) {
-    if (!pages.ReadGeneralPage() || !pages.ReadKeywordsPage())
+    if (!pages.ReadGeneralPage())
         return false;
+    // The Keywords page refuses only an empty list, and has shown its message: the user is taken
+    // there, also from the General page, so what they type next lands in the keyword edit.
+    if (!pages.ReadKeywordsPage()) {
+        pages.ActivateKeywordsPage();
+        return false;
+    }
     // A Keywords page that was never shown still needs keywords: Enter on the General page
     // presses Finish too.
     if (m_keywords.m_arrKeywords.IsEmpty()) {

@@ -10,17 +10,12 @@
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/TException.h"
 #include "lib/src/Tovan/Utf8.h"
+#include "platform/String.h"
 
 namespace {
 
 bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-void LowerAscii(std::string& text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
 }
 
 std::string Lowered(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "lib/src/Tovan/Log.h"
+#include "platform/AtomicFile.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -20,30 +21,10 @@ public:
     CFd(const CFd&) = delete;
     CFd& operator=(const CFd&) = delete;
     int get() const { return m_fd; }
-    // Closes now and reports whether the close succeeded.
-    bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
 
 private:
     int m_fd;
 };
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -62,19 +43,11 @@ bool CopyRegularFile(const CString& source, const CString& destination) {
         return false;
     }
     MakeOwnerWritable(destination);
-    // Opened without truncation, so that a destination that turns out to be the source is
-    // refused before a byte of it is lost; O_NONBLOCK keeps a FIFO destination from waiting.
-    CFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644));
-    if (out.get() < 0 || ::fstat(out.get(), &to) != 0) {
+    // Written beside the destination and renamed over it, so that a copy cut short by a kill
+    // or a full disk leaves the earlier file whole.
+    CAtomicFile out;
+    if (!out.OpenReplacing(destination)) {
         LogError("failed in creating copy destination %s", destination);
-        return false;
-    }
-    if (to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
-        LogError("copy destination %s is its own source", destination);
-        return false;
-    }
-    if (S_ISREG(to.st_mode) && ::ftruncate(out.get(), 0) != 0) {
-        LogError("failed in emptying copy destination %s", destination);
         return false;
     }
     char buffer[64 * 1024];
@@ -82,7 +55,7 @@ bool CopyRegularFile(const CString& source, const CString& destination) {
         const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || !WriteAll(out.get(), buffer, static_cast<size_t>(n < 0 ? 0 : n))) {
+        if (n < 0 || !out.Write(buffer, static_cast<size_t>(n < 0 ? 0 : n))) {
             LogError("failed in copying %s to %s", source, destination);
             return false;
         }

@@ -5,10 +5,12 @@
 #include "platform/String.h"
 
 // Copies source over destination (created or replaced; an existing one is made owner-writable
-// first, see MakeOwnerWritable). Only a regular file is copied: a FIFO
-// or device source fails at once instead of blocking or reading forever, and a destination that
-// is the source itself (the same file under any name) fails without touching it. Every read,
-// write and the close are checked; false on any failure.
+// first, see MakeOwnerWritable) through a temporary file renamed into place
+// (CAtomicFile::OpenReplacing), so a failed copy leaves the destination as it was. Only a
+// regular file is copied and only a regular file is replaced: a FIFO or device source fails at
+// once instead of blocking or reading forever, and a destination that is the source itself (the
+// same file under any name) fails without touching it. Every read, write and the close are
+// checked; false on any failure.
 bool CopyRegularFile(const CString& source, const CString& destination);
 
 // Gives the owner write permission on an existing regular file, so that a read-only file left

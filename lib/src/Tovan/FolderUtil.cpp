@@ -12,16 +12,12 @@
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/PathUtil.h"
 #include "lib/src/Tovan/TextUtil.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
 
 namespace {
-
-bool EntryExists(const CString& path) {
-    struct stat st;
-    return lstat(NativePath(path).c_str(), &st) == 0;
-}
 
 // Wildcard match as the desktop's file search does it: '*' any run, '?' one character, no
 // character classes. Our own rather than fnmatch, whose '?' follows the process locale.
@@ -133,7 +129,7 @@ CString CreateUniqueFolder(const CString& parent, const CString& name) {
     // Any entry takes a name, not only a folder: a file called Shoes2 must not stop us at Shoes2.
     int error = EEXIST;
     for (int n = 1; n < INT_MAX; ++n) {
-        if (!EntryExists(candidate)) {
+        if (!PathExists(NativePath(candidate))) {
             if (mkdir(NativePath(candidate).c_str(), 0777) == 0)
                 return candidate;
             error = errno;

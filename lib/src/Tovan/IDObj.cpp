@@ -1,9 +1,18 @@
 #include "lib/src/Tovan/IDObj.h"
 
+#include <climits>
+
 #include "lib/src/Tovan/ConfigNode.h"
 #include "lib/src/Tovan/Log.h"
 
 int g_nIdCount = 0;
+
+bool TakeNextId(int& id) {
+    if (g_nIdCount == INT_MAX)
+        return false;
+    id = ++g_nIdCount;
+    return true;
+}
 
 bool CIDObj::SaveId(CConfigNode* node) const {
     if (!node)

@@ -7,6 +7,10 @@ class CConfigNode;
 // The highest id handed out so far. Used by the user-interface thread only, hence no lock.
 extern int g_nIdCount;
 
+// Hands out the next id (the counter plus one, which the counter then holds). At the counter's
+// limit there is none: false, counter unchanged, so ids stay unique.
+bool TakeNextId(int& id);
+
 class CIDObj {
 public:
     CIDObj() = default;

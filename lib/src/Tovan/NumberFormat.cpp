@@ -7,6 +7,7 @@
 
 #include "lib/src/Tovan/Log.h"
 #include "platform/Utf.h"
+#include "platform/String.h"
 
 namespace {
 
@@ -54,8 +55,6 @@ CString DatePart(const std::tm& tm, bool weekday) {
 // only repeat what the hour already says.
 CString TimePart(const std::tm& tm) { return FormatString(u"%d:", tm.tm_hour) + Two(tm.tm_min) + u":" + Two(tm.tm_sec); }
 
-char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 // Browsers drop tabs and line breaks anywhere in a URL and leading blanks and C0 control characters,
 // and decode character references in an attribute before they look at the scheme; the check sees
 // the target as they do, so "jav&#x61;script:" or " java\tscript:" is caught too.
@@ -79,7 +78,7 @@ CSchemeText SchemeView(std::u16string_view href) {
     auto see = [&seen](char16_t c) {
         if (c == u'\t' || c == u'\n' || c == u'\r' || (seen.empty() && c <= 0x20))
             return;
-        seen.push_back(FoldAscii(c));
+        seen.push_back(AsciiLower(c));
     };
     size_t i = 0;
     const size_t n = href.size();
@@ -98,7 +97,7 @@ CSchemeText SchemeView(std::u16string_view href) {
                     ++j;
                 for (; j < n; ++j, ++digits) {
                     char16_t d = href[j];
-                    int v = IsDigit(d) ? d - u'0' : hex && FoldAscii(d) >= u'a' && FoldAscii(d) <= u'f' ? FoldAscii(d) - u'a' + 10 : -1;
+                    int v = IsDigit(d) ? d - u'0' : hex && AsciiLower(d) >= u'a' && AsciiLower(d) <= u'f' ? AsciiLower(d) - u'a' + 10 : -1;
                     if (v < 0)
                         break;
                     value = value < 0x110000 ? value * (hex ? 16 : 10) + static_cast<char32_t>(v) : value;
@@ -118,7 +117,7 @@ CSchemeText SchemeView(std::u16string_view href) {
                     if (n - j >= e.name.size()) {
                         bool same = true;
                         for (size_t k = 0; k < e.name.size() && same; ++k)
-                            same = FoldAscii(href[j + k]) == e.name[k];
+                            same = AsciiLower(href[j + k]) == e.name[k];
                         if (same) {
                             see(e.ch);
                             i = j + e.name.size();

@@ -6,6 +6,19 @@
 #include "lib/src/Tovan/Log.h"
 #include "platform/Utf.h"
 
+bool HasDotDotComponent(const CString& name) {
+    const std::u16string& s = name.str();
+    size_t start = 0;
+    for (;;) {
+        const size_t end = s.find(u'/', start);
+        if (s.compare(start, end == std::u16string::npos ? std::u16string::npos : end - start, u"..") == 0)
+            return true;
+        if (end == std::u16string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
 CString PathJoin(const CString& folder, const CString& name) {
     if (folder.IsEmpty())
         return name;

@@ -9,6 +9,9 @@
 // folder + '/' + name without doubling or dropping the separator; an empty folder gives name,
 // an empty name gives the folder with a final '/'.
 CString PathJoin(const CString& folder, const CString& name);
+// True when a '/'-separated component of name is "..": joined to any folder, such a name can
+// climb out of it.
+bool HasDotDotComponent(const CString& name);
 // Position just after the last '/' that is followed by something other than the end or another
 // '/'; 0 when there is none ("/a/dir/" gives the position of "dir/").
 int GetFileNamePart(const CString& path);

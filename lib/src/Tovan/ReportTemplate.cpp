@@ -87,6 +87,13 @@ CString CReportTemplate::GetFullPath(const CString& name) const {
     return m_strFolder + u"/" + path;
 }
 
+bool CReportTemplate::IsInsideFolder(const CString& name) const {
+    CString slashed = name;
+    slashed.Replace(u'\\', u'/');
+    const CString path = GetFullPath(name);
+    return !path.IsEmpty() && path.Left(m_strFolder.GetLength()) == m_strFolder && !HasDotDotComponent(slashed);
+}
+
 bool CReportTemplate::ParseNode(const CConfigNode* node) {
     if (!node) {
         VARNOLT_LOG_ERROR("null template node");
@@ -251,8 +258,8 @@ bool CReportTemplate::ReadChartFont(const CConfigNode* node, CTemplateChartStyle
 }
 
 bool CReportTemplate::ReadTemplateFiles() {
-    if (!ReadWholeFile(PiecePath(m_strFolder, m_strIndexFile), m_strIndexText) ||
-        !ReadWholeFile(PiecePath(m_strFolder, m_strLeftMenuFile), m_strLeftMenuText) ||
+    if (!ReadPiece(m_strFolder, m_strIndexFile, m_strIndexText) ||
+        !ReadPiece(m_strFolder, m_strLeftMenuFile, m_strLeftMenuText) ||
         !ReadChartText(m_strFolder, m_ChartStyle) || !ReadStyleTexts(m_strFolder, m_PageStyle) ||
         !ReadStyleTexts(m_strFolder, m_TableStyle) || !ReadStyleTexts(m_strFolder, m_SectionStyle)) {
         VARNOLT_LOG_ERROR("failed in reading template files");
@@ -262,12 +269,22 @@ bool CReportTemplate::ReadTemplateFiles() {
 }
 
 bool CReportTemplate::ReadStyleTexts(const CString& folder, CTemplatePieceStyle& style) {
-    return ReadWholeFile(PiecePath(folder, style.m_strHeaderFile), style.m_strHeaderText) &&
-           ReadWholeFile(PiecePath(folder, style.m_strFooterFile), style.m_strFooterText);
+    return ReadPiece(folder, style.m_strHeaderFile, style.m_strHeaderText) &&
+           ReadPiece(folder, style.m_strFooterFile, style.m_strFooterText);
 }
 
 bool CReportTemplate::ReadChartText(const CString& folder, CTemplateChartStyle& style) {
-    return ReadWholeFile(PiecePath(folder, style.m_strHtmlFile), style.m_strHtmlText);
+    return ReadPiece(folder, style.m_strHtmlFile, style.m_strHtmlText);
+}
+
+bool CReportTemplate::ReadPiece(const CString& folder, const std::string& name, std::string& text) {
+    text.clear();
+    const CString path = PiecePath(folder, name);
+    if (HasDotDotComponent(FromUtf8String(name))) {
+        LogError("template piece %s leaves the template folder", path);
+        return false;
+    }
+    return ReadWholeFile(path, text);
 }
 
 bool CReportTemplate::ReadWholeFile(const CString& path, std::string& text) {

@@ -54,6 +54,9 @@ public:
     // Where a copy-files entry is found: "\" read as "/", "//..." as it stands, a leading "/"
     // under the folder, anything else folder + "/" + name. Empty for an empty name.
     CString GetFullPath(const CString& name) const;
+    // True when the copy-files entry name, found as GetFullPath finds it, lies inside the
+    // template's folder: not a "//..." name, no ".." component.
+    bool IsInsideFolder(const CString& name) const;
 
     CString m_strFolder; // no trailing "/"
     std::string m_strName;
@@ -84,4 +87,8 @@ private:
     bool ReadStyleTexts(const CString& folder, CTemplatePieceStyle& style);
     bool ReadChartText(const CString& folder, CTemplateChartStyle& style);
     bool ReadWholeFile(const CString& path, std::string& text);
+    // The piece of that name in the template folder; a name with a ".." component (the name
+    // as written: '\\' is an ordinary character here), which would read from outside it,
+    // fails as a piece that cannot be read.
+    bool ReadPiece(const CString& folder, const std::string& name, std::string& text);
 };

@@ -7,33 +7,29 @@
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/PathUtil.h"
 #include "lib/src/Tovan/TException.h"
+#include "platform/String.h"
 
 namespace {
 
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     return true;
 }
 
 } // namespace
 
-CReportTemplateManager::~CReportTemplateManager() { Clear(); }
+CReportTemplateManager::~CReportTemplateManager() = default;
 
 CReportTemplateManager& CReportTemplateManager::GetInstance() {
     static CReportTemplateManager manager;
     return manager;
 }
 
-void CReportTemplateManager::Clear() {
-    for (CReportTemplate* t : m_arrTemplates)
-        delete t;
-    m_arrTemplates.clear();
-}
+void CReportTemplateManager::Clear() { m_arrTemplates.clear(); }
 
 bool CReportTemplateManager::LoadTemplates(const CString& folder) {
     Clear();
@@ -49,16 +45,16 @@ bool CReportTemplateManager::LoadTemplates(const CString& folder) {
         auto t = std::make_unique<CReportTemplate>();
         t->m_strFolder = path;
         if (t->Load(PathJoin(path, u"main.xml")))
-            m_arrTemplates.push_back(t.release());
+            m_arrTemplates.push_back(std::move(t));
     }
     return true;
 }
 
 CReportTemplate* CReportTemplateManager::FindTemplate(const std::string& name) const {
-    for (CReportTemplate* t : m_arrTemplates)
+    for (const auto& t : m_arrTemplates)
         if (EqualsAsciiNoCase(t->GetName(), name))
-            return t;
-    return m_arrTemplates.empty() ? nullptr : m_arrTemplates.front();
+            return t.get();
+    return m_arrTemplates.empty() ? nullptr : m_arrTemplates.front().get();
 }
 
 CReportTemplate* CReportTemplateManager::GetTemplate(int index) const {
@@ -68,5 +64,5 @@ CReportTemplate* CReportTemplateManager::GetTemplate(int index) const {
         LogError("template index %d out of range", index);
         return nullptr;
     }
-    return m_arrTemplates[static_cast<size_t>(index)];
+    return m_arrTemplates[static_cast<size_t>(index)].get();
 }

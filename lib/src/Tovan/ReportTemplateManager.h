@@ -2,6 +2,7 @@
 // the program's template folder. Templates that fail to load are left out without a word.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,5 @@ public:
     void Clear();
 
 private:
-    std::vector<CReportTemplate*> m_arrTemplates;
+    std::vector<std::unique_ptr<CReportTemplate>> m_arrTemplates;
 };

@@ -2,9 +2,11 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "lib/src/Tovan/Log.h"
+#include "platform/Thread.h"
 #include "platform/Utf.h"
 
 #ifdef VARNOLT_HAVE_LIBSECRET
@@ -103,11 +105,15 @@ const SecretSchema* PasswordSchema() {
 class CCancelAfter {
 public:
     explicit CCancelAfter(std::chrono::milliseconds timeout) : m_pCancellable(g_cancellable_new()) {
-        m_watchdog = std::thread([this, timeout] {
+        std::string why;
+        const auto watch = [this, timeout] {
             std::unique_lock<std::mutex> lock(m_lock);
             if (!m_wake.wait_for(lock, timeout, [this] { return m_bDone; }))
                 g_cancellable_cancel(m_pCancellable);
-        });
+        };
+        // Without the watchdog the call still ends, only after the bus's own time-out.
+        if (!TryStartThread(m_watchdog, watch, why))
+            LogError("secret store: no watchdog thread: %s", why);
     }
     ~CCancelAfter() {
         {
@@ -115,7 +121,8 @@ public:
             m_bDone = true;
         }
         m_wake.notify_all();
-        m_watchdog.join();
+        if (m_watchdog.joinable())
+            m_watchdog.join();
         g_object_unref(m_pCancellable);
     }
     CCancelAfter(const CCancelAfter&) = delete;

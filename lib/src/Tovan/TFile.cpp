@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "lib/src/Tovan/Log.h"
+#include "platform/AtomicFile.h"
 #include "platform/Utf.h"
 
 namespace {
@@ -40,9 +41,29 @@ const char* ErrorText(int err) {
 
 constexpr char kTextEnd = 0x1A;
 
+// The stream of a replacing file hands its buffered bytes to the temporary file; a failure is
+// 0 bytes written (a cookie stream must never be told a negative count).
+ssize_t WriteReplacing(void* cookie, const char* data, size_t size) {
+    auto* file = static_cast<CAtomicFile*>(cookie);
+    if (file->Write(data, size))
+        return static_cast<ssize_t>(size);
+    errno = file->ErrorCode();
+    return 0;
+}
+
 } // namespace
 
-CTFile::~CTFile() { Close(); }
+CTFile::~CTFile() {
+    // A replacing file that was never closed is unfinished: the old file stays.
+    if (m_pReplacing)
+        Abandon();
+    Close();
+}
+
+void CTFile::LogOpenFailure(int err) const {
+    if (m_bLog)
+        LogError("%u %u %u %s", static_cast<unsigned>(err), static_cast<unsigned>(err), 0u, ErrorText(err));
+}
 
 bool CTFile::Open(const CString& path, const CString& mode) {
     Close();
@@ -56,15 +77,55 @@ bool CTFile::Open(const CString& path, const CString& mode) {
     else
         errno = EINVAL;
     if (!f) {
-        int err = errno;
-        if (m_bLog)
-            LogError("%u %u %u %s", static_cast<unsigned>(err), static_cast<unsigned>(err), 0u, ErrorText(err));
+        LogOpenFailure(errno);
         return false;
     }
     m_hFile = f;
     m_bText = text;
     m_strPath = path;
     return true;
+}
+
+bool CTFile::OpenReplacing(const CString& path, const CString& mode) {
+    Close();
+    ResetCounters();
+    std::string fopenMode;
+    bool text = false;
+    if (!TranslateMode(Utf16ToUtf8(mode.str()), fopenMode, text) || fopenMode[0] != 'w' ||
+        fopenMode.find('+') != std::string::npos) {
+        LogOpenFailure(EINVAL);
+        return false;
+    }
+    auto replacing = std::make_unique<CAtomicFile>();
+    if (!replacing->OpenReplacing(path)) {
+        LogOpenFailure(replacing->ErrorCode());
+        return false;
+    }
+    FILE* f = fopencookie(replacing.get(), "w", cookie_io_functions_t{nullptr, WriteReplacing, nullptr, nullptr});
+    if (!f) {
+        LogOpenFailure(errno);
+        return false;
+    }
+    m_hFile = f;
+    m_pReplacing = std::move(replacing);
+    m_bText = text;
+    m_strPath = path;
+    return true;
+}
+
+void CTFile::Abandon() {
+    if (!m_pReplacing) {
+        Close();
+        return;
+    }
+    // The temporary file goes first, so what the stream still buffers is not written out.
+    m_pReplacing->Abandon();
+    std::fclose(m_hFile); // the stream's last writes reach the abandoned file and fail
+    m_hFile = nullptr;
+    m_pReplacing.reset();
+    m_bText = false;
+    m_bFailed = false;
+    ResetCounters();
 }
 
 bool CTFile::Close() {
@@ -74,6 +135,10 @@ bool CTFile::Close() {
         if (std::fclose(m_hFile) != 0)
             ok = false;
         m_hFile = nullptr;
+    }
+    if (m_pReplacing) {
+        ok = ok && m_pReplacing->Close();
+        m_pReplacing.reset(); // removes the temporary file unless it was renamed
     }
     m_bText = false;
     m_bFailed = false;

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "lib/src/Tovan/Buffer.h"
+#include "platform/AtomicFile.h"
 #include "platform/String.h"
 
 class CTFile {
@@ -29,6 +31,15 @@ public:
     // "wt", "wb" or "rb". A failure logs "%u %u %u %s" (when the log flag is set), keeps the
     // previous path and leaves no file open.
     bool Open(const CString& path, const CString& mode);
+    // Opens path for writing ("wt", "wb") the way a file the user keeps is replaced: the bytes
+    // go to a temporary file beside it (CAtomicFile::OpenReplacing, which also says what is
+    // refused), and only a Close after which every write succeeded renames it over path. A
+    // file abandoned (Abandon, the destructor) or whose Close fails leaves path as it was and
+    // no temporary file. Failures are logged as Open logs them.
+    bool OpenReplacing(const CString& path, const CString& mode);
+    // Closes without keeping anything: a file opened with OpenReplacing is dropped, the one it
+    // would have replaced stays. Any other file is closed as Close closes it.
+    void Abandon();
     // True when every write since Open, the flush and the close succeeded: a full disk or an
     // earlier failed write makes it false. Without an open file: true.
     bool Close();
@@ -38,6 +49,8 @@ public:
     const CString& GetPath() const { return m_strPath; }
     bool IsOpen() const { return m_hFile != nullptr; }
     bool IsTextMode() const { return m_bText; }
+    // True once a write or flush since Open failed.
+    bool HasFailed() const { return m_bFailed; }
     CBuffer& GetBuffer() { return m_buffer; }
     void SetLogFailures(bool log) { m_bLog = log; }
 
@@ -55,8 +68,10 @@ public:
 
 private:
     void ResetCounters() { m_nCounter1 = 0; m_nCounter2 = 0; }
+    void LogOpenFailure(int err) const;
 
     FILE* m_hFile = nullptr;
+    std::unique_ptr<CAtomicFile> m_pReplacing; // the temporary file of OpenReplacing
     CString m_strPath;
     CBuffer m_buffer;
     int m_nCounter1 = 0;

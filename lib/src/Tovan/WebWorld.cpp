@@ -212,6 +212,7 @@ int CWebWorld::OnProgress(void* self, int64_t, int64_t, int64_t, int64_t) {
 
 CString CWebWorld::GetWebPage(const CString& url) {
     m_nLastStatus = 0;
+    m_bCapped = false;
     if (!m_hInternet) {
         m_eLastResult = EResult::NoHandle;
         return CString();
@@ -226,7 +227,6 @@ CString CWebWorld::GetWebPage(const CString& url) {
     }
     CURL* curl = Easy(m_hInternet);
     m_body.clear();
-    m_bCapped = false;
     const std::string target = Utf16ToUtf8(url.str());
     curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(target));

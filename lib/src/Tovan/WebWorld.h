@@ -92,6 +92,8 @@ public:
     bool IsAborted() const { return m_bAbort; }
 
     EResult GetLastResult() const { return m_eLastResult; }
+    // True when the last GetWebPage's body went past kMaxBodyBytes and was cut.
+    bool WasBodyCut() const { return m_bCapped; }
     long GetLastStatus() const { return m_nLastStatus; }
 
 private:

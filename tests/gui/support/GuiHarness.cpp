@@ -30,11 +30,6 @@ GuiFolders::GuiFolders() {
     m_program = std::make_unique<ScopedEnv>("VARNOLT_PROGRAM_DIR", VARNOLT_SOURCE_DIR "/data");
 }
 
-bool PathExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 void SaveScreenshot(const std::string& name) {
     const std::string folder = std::string(VARNOLT_TEST_EXE_DIR) + "/screenshots";
     ::mkdir(folder.c_str(), 0755);

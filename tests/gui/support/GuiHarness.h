@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/AtomicFile.h" // PathExists
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -26,8 +27,6 @@ private:
     TempDir m_root;
     std::unique_ptr<ScopedEnv> m_config, m_data, m_runtime, m_program;
 };
-
-bool PathExists(const std::string& path);
 
 // Saves the screen as <test binary folder>/screenshots/<name>.png.
 void SaveScreenshot(const std::string& name);

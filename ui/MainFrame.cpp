@@ -423,9 +423,10 @@ void CMainFrame::ShowProjectAgain() {
     m_bNavigating = false;
 }
 
-void CMainFrame::SaveConfigNow() {
-    if (m_loader.CanSaveConfig() && !m_strConfigPath.IsEmpty())
-        CQuillaryDataManager::GetInstance().SaveConfigFile(m_strConfigPath);
+bool CMainFrame::SaveConfigNow() {
+    if (!m_loader.CanSaveConfig() || m_strConfigPath.IsEmpty())
+        return true;
+    return CQuillaryDataManager::GetInstance().SaveConfigFile(m_strConfigPath);
 }
 
 void CMainFrame::RequestStop() { CADThreadManager::GetInstance().RequestStop(); }

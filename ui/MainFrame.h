@@ -108,8 +108,9 @@ public:
     CMainFrameCommands& GetCommands() { return *m_pCommands; }
     // The selected project shown again with its new data; no history entry is recorded.
     void ShowProjectAgain();
-    // config.ml saved where the program may save it (loaded or reset, in a data folder).
-    void SaveConfigNow();
+    // config.ml saved where the program may save it (loaded or reset, in a data folder); false
+    // when that save failed.
+    bool SaveConfigNow();
 
     // IStartupWindow
     void HideMainControls() override;

@@ -20,6 +20,7 @@ namespace {
 constexpr unsigned kIdsConnectFirst = 132;
 constexpr unsigned kIdsConfirmDelete = 158;
 constexpr unsigned kIdsCreatedAnalyzeNow = 197;
+constexpr unsigned kIdsFailedInCreating = 160;
 constexpr int64_t kOneDay = 86400;
 
 int LocalDayOfMonth(int64_t t) {
@@ -125,7 +126,7 @@ void CMainFrameCommands::OnNewProject() {
         m_tree.InsertProjectItem(index);
     const uint32_t id = static_cast<uint32_t>(project.GetId());
     m_tree.SelectProjectById(id);
-    m_window.SaveConfig();
+    SaveChangedProjects();
 
     const CString question = FormatString(LoadResString(kIdsCreatedAnalyzeNow).str(), project.m_strName);
     if (ShowMessageBox(question, CString(), MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -172,7 +173,7 @@ void CMainFrameCommands::EditProjectAt(int index, const CString& keyword) {
         m_window.RecalcLayout();
     }
     m_window.RenumberIfNeeded();
-    m_window.SaveConfig();
+    SaveChangedProjects();
 }
 
 void CMainFrameCommands::OnDeleteProject() {
@@ -197,7 +198,7 @@ void CMainFrameCommands::OnDeleteProject() {
         m_window.HideControls();
         m_window.HideLowerPane();
     }
-    m_window.SaveConfig();
+    SaveChangedProjects();
 }
 
 void CMainFrameCommands::OnCloneProject() {
@@ -219,7 +220,13 @@ void CMainFrameCommands::OnCloneProject() {
         m_tree.FillProjectTree();
     else
         m_tree.InsertProjectItem(added);
-    m_window.SaveConfig();
+    SaveChangedProjects();
+}
+
+void CMainFrameCommands::SaveChangedProjects() {
+    if (!m_window.SaveConfig())
+        ShowMessageBox(FormatString(LoadResString(kIdsFailedInCreating).str(), m_window.GetConfigPath()), CString(),
+                       MB_OK | MB_ICONERROR);
 }
 
 void CMainFrameCommands::ShowOptions(int startPage) {

@@ -153,6 +153,8 @@ private:
     std::unique_ptr<CAnalyzeProgressWndView> m_pProgressView;
     std::unique_ptr<CCaptchaPromptWx> m_pCaptchaPrompt;
     EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;
+    // A close that could not be refused came during a run: it completes when the run has ended.
+    bool m_bCloseAfterRun = false;
     CWxPrintBackend m_printBackend{this};
 };
 

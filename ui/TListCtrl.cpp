@@ -26,6 +26,8 @@ const wxStockCursor g_hHandCursor = wxCURSOR_HAND;
 namespace {
 
 constexpr int kTextMargin = 2;
+// The header's sort arrow, in dialog-independent pixels.
+constexpr int kSortArrowWidth = 12;
 
 wxColour UrlColour() {
     // Blue; on a dark theme the links' lighter blue, which stays readable.
@@ -340,8 +342,16 @@ void CTListCtrl::SyncShape() {
         }
         m_nShownCols = cols;
         m_pTable->RebuildAttrs();
+    }
+    // A new column table gets its widths; the same table keeps the widths the user dragged.
+    std::vector<std::pair<uint32_t, int32_t>> columns;
+    for (const CListColInitParam& column : m_pModel->m_arrColumns)
+        columns.emplace_back(column.nTitleId, column.nWidth);
+    if (columns != m_shownColumns) {
         for (int c = 0; c < cols; ++c)
-            m_pGrid->SetColSize(c, m_pGrid->FromDIP(m_pModel->m_arrColumns[static_cast<size_t>(c)].nWidth));
+            m_pGrid->SetColSize(c, std::max(m_pGrid->FromDIP(m_pModel->m_arrColumns[static_cast<size_t>(c)].nWidth),
+                                            GetCaptionWidth(c)));
+        m_shownColumns = std::move(columns);
     }
     if (rows != m_nShownRows) {
         if (rows < m_nShownRows) {
@@ -445,6 +455,22 @@ bool CTListCtrl::PostToOwner(int commandId) {
     event->SetEventObject(this);
     wxQueueEvent(m_pOwner->GetEventHandler(), event);
     return true;
+}
+
+int CTListCtrl::GetCaptionWidth(int column) const {
+    // The widths of the column tables were made for a narrow 8-point face; the header's font
+    // (bold in the grid's labels) is wider, so a column is at least as wide as its whole caption
+    // with the header's margins and the sort arrow that a click adds.
+    wxWindow* header = m_pGrid->GetGridColLabelWindow();
+    const wxString caption = ToWx(m_pModel->GetColumnCaption(column));
+    int width = 0;
+    for (const wxFont& font : {m_pGrid->GetLabelFont(), header->GetFont()}) {
+        int w = 0, h = 0;
+        header->GetTextExtent(caption, &w, &h, nullptr, nullptr, &font);
+        width = std::max(width, w);
+    }
+    const int margin = wxRendererNative::Get().GetHeaderButtonMargin(header);
+    return width + 4 * margin + m_pGrid->FromDIP(kSortArrowWidth);
 }
 
 int CTListCtrl::GetColumnWidth(int column) const {

@@ -26,8 +26,9 @@ const wxStockCursor g_hHandCursor = wxCURSOR_HAND;
 namespace {
 
 constexpr int kTextMargin = 2;
-// The header's sort arrow, in dialog-independent pixels.
+// The header's sort arrow and the space either side of a caption, in device-independent pixels.
 constexpr int kSortArrowWidth = 12;
+constexpr int kHeaderMargin = 8;
 
 wxColour UrlColour() {
     // Blue; on a dark theme the links' lighter blue, which stays readable.
@@ -469,8 +470,9 @@ int CTListCtrl::GetCaptionWidth(int column) const {
         header->GetTextExtent(caption, &w, &h, nullptr, nullptr, &font);
         width = std::max(width, w);
     }
-    const int margin = wxRendererNative::Get().GetHeaderButtonMargin(header);
-    return width + 4 * margin + m_pGrid->FromDIP(kSortArrowWidth);
+    // GTK's renderer reports no margin; the header leaves some either side of the label.
+    const int margin = std::max(wxRendererNative::Get().GetHeaderButtonMargin(header), m_pGrid->FromDIP(kHeaderMargin));
+    return width + 2 * margin + m_pGrid->FromDIP(kSortArrowWidth);
 }
 
 int CTListCtrl::GetColumnWidth(int column) const {

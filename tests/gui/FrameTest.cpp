@@ -192,7 +192,10 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
         ASSERT_NE(list, nullptr);
         wxGrid* grid = list->GetGrid();
         wxWindow* header = grid->GetGridColLabelWindow();
-        const int margin = wxRendererNative::Get().GetHeaderButtonMargin(header);
+        // wx's header draws a label 5 pixels in from each side and keeps 12 for the sort arrow;
+        // a narrower column cuts the caption with an ellipsis.
+        const int margin = std::max(wxRendererNative::Get().GetHeaderButtonMargin(header), 5);
+        const int arrow = 12;
         ASSERT_GT(grid->GetNumberCols(), 0);
         for (int c = 0; c < grid->GetNumberCols(); ++c) {
             const wxString caption = ToWx(list->GetColumnHeading(c));
@@ -200,7 +203,7 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
             int width = 0, height = 0;
             const wxFont font = grid->GetLabelFont();
             header->GetTextExtent(caption, &width, &height, nullptr, nullptr, &font);
-            EXPECT_GE(grid->GetColSize(c), width + 2 * margin) << "the whole caption fits";
+            EXPECT_GE(grid->GetColSize(c), width + 2 * margin + arrow) << "the whole caption fits";
             EXPECT_GE(grid->GetColSize(c), grid->FromDIP(list->GetColumns()[static_cast<size_t>(c)].nWidth))
                 << "never narrower than the column table says";
         }

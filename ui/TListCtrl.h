@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     EListTitleKind GetTitleKind() const override { return static_cast<EListTitleKind>(m_pModel->m_nTitleKind); }
     int GetColumnCount() const override { return m_pModel->GetColumnCount(); }
     int GetColumnWidth(int column) const override;
+    void LayOutGrid();
+    // Runs change, which sets column widths or the sort mark; newWidth: the columns' width after it.
+    void ChangeHeader(int newWidth, const std::function<void()>& change);
     // The width that shows the whole caption of column in the header's font.
     int GetCaptionWidth(int column) const;
     CString GetColumnHeading(int column) const override { return m_pModel->GetColumnCaption(column); }

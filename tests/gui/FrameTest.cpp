@@ -5,15 +5,20 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include <wx/config.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/modalhook.h>
 #include <wx/renderer.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -39,6 +44,7 @@
 #include "ui/WxText.h"
 #include "ui/model/MainFrameCommands.h"
 
+
 namespace {
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -48,6 +54,55 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// What the program prints on stderr meanwhile: GTK's criticals and pixman's bug reports go there.
+class StderrCapture {
+public:
+    StderrCapture() : m_path(m_dir.path() + "/stderr") {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { Stop(); }
+    std::string Stop() {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+            m_text = ReadFileBytes(m_path);
+        }
+        return m_text;
+    }
+
+private:
+    TempDir m_dir;
+    std::string m_path;
+    std::string m_text;
+    int m_saved = -1;
+};
+
+// Ends each modal dialog a moment after it is on screen, once GTK has laid it out.
+class CloseDialogsWhenShown : public wxModalDialogHook {
+public:
+    CloseDialogsWhenShown() { Register(); }
+    ~CloseDialogsWhenShown() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        dialog->CallAfter([this, dialog] {
+            RunUntil([dialog] { return dialog->IsShownOnScreen(); });
+            RunEventLoop(200);
+            ++shown;
+            dialog->EndModal(wxID_CANCEL);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
 
 class Frame : public testing::Test {
 protected:
@@ -179,14 +234,24 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     frame->GetCommands().StartAnalysis({id});
     ASSERT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_PrjStat.m_mapKeywords.GetCount(), 2)
         << "searched: " << CFixtureSearchServer::FormatStats(m_server->Stats());
-    // The next start shows the analysed project with its lists.
+    // A bigger data folder: enough projects for the tree to scroll, thousands of keywords each.
+    std::vector<std::u16string> keywords;
+    for (int k = 0; k < 2000; ++k)
+        keywords.push_back(u"keyword " + Utf8ToUtf16(std::to_string(k)));
+    std::vector<const char16_t*> keywordTexts;
+    for (const std::u16string& k : keywords)
+        keywordTexts.push_back(k.c_str());
+    for (int p = 0; p < 60; ++p)
+        AddProject(frame, Utf8ToUtf16("Big " + std::to_string(p)).c_str(), keywordTexts);
+    // The next start shows the analysed project with its lists, and GTK has nothing to complain of.
     frame->Close();
     ASSERT_TRUE(RunUntil([] { return g_pMainFrame == nullptr; }));
+    StderrCapture printed;
     frame = StartWindow();
     ASSERT_TRUE(RunUntil([frame] { return frame->m_wndView->GetListCtrl(0)->IsShownOnScreen(); }));
+    RunEventLoop(200);
     frame->ShowKeyword(u"red shoes");
     RunEventLoop(100);
-
     const auto checkList = [](CTListCtrl* list, const char* name) {
         SCOPED_TRACE(name);
         ASSERT_NE(list, nullptr);
@@ -225,6 +290,19 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     frame->Refresh();
     RunEventLoop(100);
     SaveScreenshot("frame-whole-captions");
+
+    // So does a project's Properties sheet with thousands of keywords.
+    std::fprintf(stderr, "(opening Properties)\n");
+    {
+        CloseDialogsWhenShown closer;
+        frame->m_wndProjectView->SelectProjectById(2);
+        RunEventLoop(100);
+        frame->GetCommands().EditProject(CString());
+        EXPECT_EQ(closer.shown, 1);
+    }
+    const std::string output = printed.Stop();
+    EXPECT_EQ(output.find("CRITICAL"), std::string::npos) << output;
+    EXPECT_EQ(output.find("pixman"), std::string::npos) << output;
 }
 
 TEST_F(Frame, ARestoredWindowStaysInsideTheScreen) {

@@ -411,7 +411,7 @@ TEST_F(Frame, StartRemovesTheTemporaryFilesOfCutShortLayoutSaves) {
     const std::string folder = m_folders.ConfigFolder();
     for (const char* name : {"varnoltAb12Cd", "varnoltzzzzzz", "varnolt.conf.tmpQ1w2E3", "varnolt.conf", "varnolt12345",
                              "varnolt-notes.txt"})
-        WriteFileBytes(folder + name, "x");
+        WriteFileBytes(folder + name, "[MainFrame]\nWidth=800\n");
     ASSERT_TRUE(CQuillaryApp::SetUpProfile());
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"varnolt-notes.txt", "varnolt.conf", "varnolt12345"}));
 }

@@ -108,8 +108,9 @@ public:
     CMainFrameCommands& GetCommands() { return *m_pCommands; }
     // The selected project shown again with its new data; no history entry is recorded.
     void ShowProjectAgain();
-    // config.ml saved where the program may save it (loaded or reset, in a data folder).
-    void SaveConfigNow();
+    // config.ml saved where the program may save it (loaded or reset, in a data folder); false
+    // when that save failed.
+    bool SaveConfigNow();
 
     // IStartupWindow
     void HideMainControls() override;
@@ -152,6 +153,8 @@ private:
     std::unique_ptr<CAnalyzeProgressWndView> m_pProgressView;
     std::unique_ptr<CCaptchaPromptWx> m_pCaptchaPrompt;
     EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;
+    // A close that could not be refused came during a run: it completes when the run has ended.
+    bool m_bCloseAfterRun = false;
     CWxPrintBackend m_printBackend{this};
 };
 

@@ -79,6 +79,17 @@ TEST_F(DataManagerTest, SavesOneProjectInTheExactLayout) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// scripts/run --demo starts on these settings, so a demo analysis of a few keywords ends within
+// a minute instead of waiting 40 to 60 s between the searches of one address.
+TEST_F(DataManagerTest, DemoSettingsLoadWithShortDelays) {
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(std::string(VARNOLT_SOURCE_DIR) + "/scripts/demo/config.ml")));
+    EXPECT_EQ(m_dm.m_arrProjects.GetSize(), 0);
+    EXPECT_EQ(m_dm.m_Options.m_nRandomDelayFrom, 1);
+    EXPECT_EQ(m_dm.m_Options.m_nRandomDelayTo, 2);
+    EXPECT_EQ(m_dm.m_Options.m_nSleepBetweenQueries, 0) << "no pause after a number of queries";
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 100);
+}
+
 TEST_F(DataManagerTest, LoadsTheLayoutBackWithSwappedLocationKeys) {
     ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(kFixture)));
     ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -120,7 +121,13 @@ public:
     void DispatchEvents() override {}
     void WaitForWorkers(CADThreadManager& engine) override {
         log.push_back("wait");
+        // Bounded, so that workers that never end fail the test instead of hanging it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (engine.GetRunningThreadCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the workers did not end within 30 s";
+                return;
+            }
             engine.RefreshProgressUI();
             GetClock().Sleep(10);
         }

@@ -106,7 +106,7 @@ protected:
         // The start-up wizard of an empty data folder is cancelled; the tests open their own.
         const DialogRunnerHook old = SetDialogRunnerHook([](wxDialog&) { return wxID_CANCEL; });
         m_frame = theApp.CreateMainWindow();
-        RunEventLoop(300);
+        EXPECT_TRUE(RunUntilShownOnScreen(m_frame));
         SetDialogRunnerHook(old);
         ResetEngineRunSettings(10);
         COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
@@ -196,8 +196,7 @@ TEST_F(Commands, WizardCreatesAProjectThatIsAnalysedWithTheCaptchaAnswered) {
     ASSERT_EQ(m_frame->m_wndView->GetList(0)->GetItemCount(), 1) << "the keyword list shows the new data";
     EXPECT_EQ(m_frame->m_wndView->GetList(0)->GetItemText(0, 0), CString(u"red shoes"));
     EXPECT_TRUE(m_frame->IsEnabled());
-    RunEventLoop(50);
-    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }));
     EXPECT_TRUE(PathExists(m_folders.DataFolder() + "config.ml")) << "saved before the question";
 }
 
@@ -219,8 +218,7 @@ TEST_F(Commands, CancelAndCloseRequestsEndARunOnTheSilentRouteAtOnce) {
         EXPECT_EQ(g_pMainFrame, m_frame) << "the main window stays";
         EXPECT_TRUE(m_frame->IsEnabled());
         EXPECT_FALSE(m_frame->GetCommands().IsAnalyzing());
-        RunEventLoop(50);
-        EXPECT_EQ(ProgressWindow(), nullptr);
+        EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }));
     }
 }
 
@@ -299,7 +297,7 @@ TEST_F(Commands, SheetCountsTheControlsLinesAndSelectsThePresetKeywordInIt) {
     CQuillaryProjectSheet sheet(m_frame, model, false, L"P Properties");
     EXPECT_EQ(sheet.GetTitle(), L"P Properties");
     EXPECT_EQ(sheet.GetBook()->GetSelection(), 1) << "opened at the Keywords page";
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     wxTextCtrl* edit = sheet.m_pageKeywords->m_editKeywords;
     // Two keywords, each ended by CR LF: the control counts the empty line after them too.
     EXPECT_EQ(sheet.m_pageKeywords->m_stcLineCount->GetLabel(), L"3 lines");

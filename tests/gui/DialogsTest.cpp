@@ -41,12 +41,12 @@ protected:
         m_sheet->FinishLayout();
         m_sheet->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++okPressed; }, wxID_OK);
         m_sheet->Show();
-        RunEventLoop(100);
+        EXPECT_TRUE(RunUntilShownOnScreen(m_sheet));
     }
     void TearDown() override {
         if (m_sheet)
             m_sheet->Destroy();
-        RunEventLoop(50);
+        EXPECT_TRUE(RunUntilDeleted(m_sheet));
     }
     // Enter (or another key) pressed in window; true when the sheet let it go on.
     bool Press(wxWindow* window, int key = WXK_RETURN) {
@@ -124,7 +124,7 @@ TEST(TabCtrl, IndexCallsTestTheIndexFirst) {
         EXPECT_FALSE(tabs->RemoveTab(bad)) << bad;
     }
     frame->Destroy();
-    RunEventLoop(20);
+    EXPECT_TRUE(RunUntilDeleted(frame));
 }
 
 TEST(HyperLinkWindow, OpenedLinkTurnsVisitedAndAMissingFileIsReported) {
@@ -149,7 +149,7 @@ TEST(HyperLinkWindow, OpenedLinkTurnsVisitedAndAMissingFileIsReported) {
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Unable to open hyperlink:\n\nThe specified file was not found."}));
     SetShellOpenHook(old);
     frame->Destroy();
-    RunEventLoop(20);
+    EXPECT_TRUE(RunUntilDeleted(frame));
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "support/FakeAddressResolver.h"
 #include "support/ScopedEnv.h"
 #include "support/StopNotifyRecorder.h"
+#include "support/TestProject.h"
 
 namespace {
 
@@ -130,16 +131,12 @@ protected:
     }
 
     int AddProject(int id, const char16_t* name, const std::vector<std::string>& keywords) {
-        CQLProject project;
-        project.SetId(id);
-        project.m_strName = name;
-        project.m_strDbPath = m_data.Dir().WPath() + u"/" + name;
-        project.m_strCountry = u"us";
-        project.m_strGoogleDomain = u"google.com";
-        project.m_strLanguage = u"en";
+        TestProject spec = UsProject(id, name, {});
+        spec.country = u"us";
+        spec.folder = m_data.Dir().WPath() + u"/" + name;
         for (const std::string& k : keywords)
-            project.m_arrKeywords.Add(W(k));
-        return g_pDataManager->m_arrProjects.Add(project);
+            spec.keywords.push_back(W(k).str());
+        return ::AddProject(*g_pDataManager, spec);
     }
     static CQLProject& Project(int index) { return g_pDataManager->m_arrProjects[index]; }
     static bool Written(int index) {

@@ -27,6 +27,7 @@
 #include "support/EngineRunSettings.h"
 #include "support/ErrorLogSwitch.h"
 #include "support/MessageBoxAnswers.h"
+#include "support/TestProject.h"
 #include "ui/AnalyzeProgressWnd.h"
 #include "ui/CaptchaDlg.h"
 #include "ui/DialogRunner.h"
@@ -123,18 +124,12 @@ protected:
             m_server->Stop();
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
-    uint32_t AddProject(const char16_t* name, const std::vector<const char16_t*>& keywords) {
+    uint32_t AddProject(const char16_t* name, const std::vector<std::u16string>& keywords) {
         CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
-        CQLProject project;
-        project.SetId(data.m_arrProjects.GetSize() + 1);
-        project.m_strName = name;
-        project.m_strCountry = u"US";
-        project.m_strGoogleDomain = u"google.com";
-        project.m_strLanguage = u"en";
-        for (const char16_t* k : keywords)
-            project.m_arrKeywords.Add(k);
+        const int index = ::AddProject(data, UsProject(data.m_arrProjects.GetSize() + 1, name, keywords));
+        CQLProject& project = data.m_arrProjects[index];
         EXPECT_TRUE(project.CreateFolder());
-        m_frame->m_wndProjectView->InsertProjectItem(data.m_arrProjects.Add(project));
+        m_frame->m_wndProjectView->InsertProjectItem(index);
         return static_cast<uint32_t>(project.GetId());
     }
     // Runs the analysis of id with a timer that acts after ms; returns the seconds from that

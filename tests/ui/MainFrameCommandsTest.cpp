@@ -25,6 +25,7 @@
 #include "support/ScopedEnv.h"
 #include "support/StopNotifyRecorder.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 #include "ui/model/MainFrameCommands.h"
 #include "ui/model/OptionPagesModel.h"
 #include "ui/model/ProjectSheetModel.h"
@@ -165,19 +166,11 @@ protected:
         g_nIdCount = 0;
     }
 
-    int AddProject(int id, const char16_t* name, std::vector<const char16_t*> keywords = {u"k"}) {
-        CQLProject p;
-        p.SetId(id);
-        p.m_strName = name;
-        p.m_strCountry = u"US";
-        p.m_strGoogleDomain = u"google.com";
-        p.m_strLanguage = u"en";
-        for (const char16_t* k : keywords)
-            p.m_arrKeywords.Add(k);
-        EXPECT_TRUE(p.CreateFolder());
+    int AddProject(int id, const char16_t* name, std::vector<std::u16string> keywords = {u"k"}) {
+        const int index = ::AddProject(m_data, UsProject(id, name, std::move(keywords)));
+        EXPECT_TRUE(m_data.m_arrProjects[index].CreateFolder());
         if (id > g_nIdCount)
             g_nIdCount = id;
-        const int index = m_data.m_arrProjects.Add(p);
         m_tree.InsertProjectItem(index);
         return index;
     }

@@ -7,7 +7,7 @@
 
 #include "lib/src/Tovan/TFile.h"
 #include "report/ListSource.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "lib/src/Tovan/ReportOption.h"
 #include "lib/src/Tovan/TFile.h"
 #include "report/MainFrameLink.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 
 #include <map>
 

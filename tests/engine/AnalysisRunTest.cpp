@@ -131,12 +131,12 @@ protected:
     }
 
     int AddProject(int id, const char16_t* name, const std::vector<std::string>& keywords) {
-        TestProject spec = UsProject(id, name, {});
-        spec.country = u"us";
-        spec.folder = m_data.Dir().WPath() + u"/" + name;
+        TestProject setup = UsProject(id, name, {});
+        setup.country = u"us";
+        setup.folder = m_data.Dir().WPath() + u"/" + name;
         for (const std::string& k : keywords)
-            spec.keywords.push_back(W(k).str());
-        return ::AddProject(*g_pDataManager, spec);
+            setup.keywords.push_back(W(k).str());
+        return ::AddProject(*g_pDataManager, setup);
     }
     static CQLProject& Project(int index) { return g_pDataManager->m_arrProjects[index]; }
     static bool Written(int index) {

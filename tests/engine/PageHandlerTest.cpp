@@ -167,16 +167,16 @@ protected:
 
     // A project in a folder of its own, prepared for a run of all its keywords.
     int AddProject(const char16_t* name, const std::vector<CString>& keywords) {
-        TestProject spec;
-        spec.name = name;
-        spec.folder = m_dir.WPath() + u"/" + name;
-        spec.country = u"de";
-        spec.googleDomain = u"google.de";
-        spec.language = u"de";
+        TestProject setup;
+        setup.name = name;
+        setup.folder = m_dir.WPath() + u"/" + name;
+        setup.country = u"de";
+        setup.googleDomain = u"google.de";
+        setup.language = u"de";
         for (const CString& k : keywords)
-            spec.keywords.push_back(k.str());
-        EXPECT_TRUE(CreateDirectoryTree(spec.folder));
-        const int index = ::AddProject(*g_pDataManager, spec);
+            setup.keywords.push_back(k.str());
+        EXPECT_TRUE(CreateDirectoryTree(setup.folder));
+        const int index = ::AddProject(*g_pDataManager, setup);
         CQLProject& added = Project(index);
         QueueEveryKeyword(added);
         m_engine.AddProjectKeywords(added.m_arrQueuedKeywords, index);

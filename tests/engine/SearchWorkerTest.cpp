@@ -105,15 +105,15 @@ protected:
     }
 
     int AddProject(const char16_t* name, const std::vector<std::string>& keywords) {
-        TestProject spec;
-        spec.name = name;
-        spec.folder = m_dir.WPath() + u"/" + name;
-        spec.googleDomain = u"google.com";
-        spec.language = u"en";
+        TestProject setup;
+        setup.name = name;
+        setup.folder = m_dir.WPath() + u"/" + name;
+        setup.googleDomain = u"google.com";
+        setup.language = u"en";
         for (const std::string& k : keywords)
-            spec.keywords.push_back(W(k).str());
-        EXPECT_TRUE(CreateDirectoryTree(spec.folder));
-        const int index = ::AddProject(*g_pDataManager, spec);
+            setup.keywords.push_back(W(k).str());
+        EXPECT_TRUE(CreateDirectoryTree(setup.folder));
+        const int index = ::AddProject(*g_pDataManager, setup);
         CQLProject& added = g_pDataManager->m_arrProjects[index];
         QueueEveryKeyword(added);
         m_engine.AddProjectKeywords(added.m_arrQueuedKeywords, index);

@@ -110,11 +110,11 @@ protected:
     // Adds a project whose statistics files hold the given keywords, analysed at lastUpdate.
     int AddProject(const std::u16string& name, const std::vector<KeywordShape>& keywords, unsigned flags,
                    int64_t lastUpdate = kNow - 3600) {
-        TestProject spec;
-        spec.id = m_dm.m_arrProjects.GetSize() + 1;
-        spec.name = name;
-        spec.folder = m_data.WFile("prj" + std::to_string(spec.id - 1));
-        const int index = ::AddProject(m_dm, spec);
+        TestProject setup;
+        setup.id = m_dm.m_arrProjects.GetSize() + 1;
+        setup.name = name;
+        setup.folder = m_data.WFile("prj" + std::to_string(setup.id - 1));
+        const int index = ::AddProject(m_dm, setup);
         CQLProject& p = m_dm.m_arrProjects[index];
         EXPECT_TRUE(CreateDirectoryTree(p.m_strDbPath));
         CKeywordStatData stat = BuildKeywordStat(keywords);

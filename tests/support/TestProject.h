@@ -32,16 +32,16 @@ inline TestProject UsProject(int id, std::u16string name, std::vector<std::u16st
 }
 
 // Adds the project to the end of data's list; returns its index there.
-inline int AddProject(CQuillaryDataManager& data, const TestProject& spec) {
+inline int AddProject(CQuillaryDataManager& data, const TestProject& setup) {
     CQLProject project;
-    project.SetId(spec.id);
-    project.m_strName = CString(spec.name);
-    project.m_strCountry = CString(spec.country);
-    project.m_strRegion = CString(spec.region);
-    project.m_strGoogleDomain = CString(spec.googleDomain);
-    project.m_strLanguage = CString(spec.language);
-    project.m_strDbPath = spec.folder;
-    for (const std::u16string& k : spec.keywords)
+    project.SetId(setup.id);
+    project.m_strName = CString(setup.name);
+    project.m_strCountry = CString(setup.country);
+    project.m_strRegion = CString(setup.region);
+    project.m_strGoogleDomain = CString(setup.googleDomain);
+    project.m_strLanguage = CString(setup.language);
+    project.m_strDbPath = setup.folder;
+    for (const std::u16string& k : setup.keywords)
         project.m_arrKeywords.Add(CString(k));
     return data.m_arrProjects.Add(project);
 }

@@ -54,13 +54,13 @@ protected:
         AddProject(9, u"Hats", HatKeywords());
     }
     int AddProject(int id, const std::u16string& name, const std::vector<KeywordShape>& keywords) {
-        TestProject spec;
-        spec.id = id;
-        spec.name = name;
-        spec.folder = m_folder.WFile("prj" + std::to_string(id));
+        TestProject setup;
+        setup.id = id;
+        setup.name = name;
+        setup.folder = m_folder.WFile("prj" + std::to_string(id));
         for (const KeywordShape& k : keywords)
-            spec.keywords.push_back(k.keyword);
-        const int index = ::AddProject(m_dm, spec);
+            setup.keywords.push_back(k.keyword);
+        const int index = ::AddProject(m_dm, setup);
         CQLProject& p = m_dm.m_arrProjects[index];
         EXPECT_TRUE(CreateDirectoryTree(p.m_strDbPath));
         CKeywordStatData stat = BuildKeywordStat(keywords);

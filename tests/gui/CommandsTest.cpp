@@ -132,17 +132,23 @@ protected:
         m_frame->m_wndProjectView->InsertProjectItem(index);
         return static_cast<uint32_t>(project.GetId());
     }
-    // Runs the analysis of id with a timer that acts after ms; returns the seconds from that
-    // action to the run's end.
-    double RunAndActAfter(uint32_t id, int ms, const std::function<void()>& act) {
+    // Runs the analysis of id and acts once its progress window is on the screen and a search
+    // request has reached the server; returns the seconds from that action to the run's end.
+    double RunAndActWhenSearching(uint32_t id, const std::function<void()>& act) {
         Clock::time_point acted = Clock::now();
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const uint64_t before = m_server->Stats().searches;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxWindow* progress = ProgressWindow();
+            if (!progress || !progress->IsShownOnScreen() || m_server->Stats().searches == before)
+                return;
+            poll.Stop();
             acted = Clock::now();
             act();
         });
-        timer.StartOnce(ms);
+        poll.Start(20);
         m_frame->GetCommands().StartAnalysis({id});
+        EXPECT_FALSE(poll.IsRunning()) << "the run ended before it searched";
         return std::chrono::duration<double>(Clock::now() - acted).count();
     }
 
@@ -209,7 +215,7 @@ TEST_F(Commands, CancelAndCloseRequestsEndARunOnTheSilentRouteAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LT(RunAndActAfter(id, 300, c.act), 2.0);
+        ASSERT_LT(RunAndActWhenSearching(id, c.act), 2.0);
         EXPECT_EQ(g_pMainFrame, m_frame) << "the main window stays";
         EXPECT_TRUE(m_frame->IsEnabled());
         EXPECT_FALSE(m_frame->GetCommands().IsAnalyzing());
@@ -269,7 +275,7 @@ TEST_F(Commands, EnterPressesRemoveAndEscapeCancelsTheProgress) {
     bool escaped = false;
     wxTimer safety;
     safety.Bind(wxEVT_TIMER, [](wxTimerEvent&) { g_AnalyzeProgressDlg.OnCancel(); });
-    const double seconds = RunAndActAfter(id, 300, [&] {
+    const double seconds = RunAndActWhenSearching(id, [&] {
         PressKeyIn(ProgressWindow(), WXK_ESCAPE);
         escaped = true;
         safety.StartOnce(5000);

@@ -33,6 +33,7 @@
 #include "support/LoopbackWorker.h"
 #include "support/StopNotifyRecorder.h"
 #include "support/TestServer.h"
+#include "support/TestProject.h"
 
 namespace {
 
@@ -135,16 +136,12 @@ protected:
     }
 
     int AddProject(int id, const char16_t* name, const std::vector<std::string>& keywords) {
-        CQLProject project;
-        project.SetId(id);
-        project.m_strName = name;
-        project.m_strDbPath = m_data.Dir().WPath() + u"/" + name;
-        project.m_strCountry = u"us";
-        project.m_strGoogleDomain = u"google.com";
-        project.m_strLanguage = u"en";
+        TestProject setup = UsProject(id, name, {});
+        setup.country = u"us";
+        setup.folder = m_data.Dir().WPath() + u"/" + name;
         for (const std::string& k : keywords)
-            project.m_arrKeywords.Add(W(k));
-        return g_pDataManager->m_arrProjects.Add(project);
+            setup.keywords.push_back(W(k).str());
+        return ::AddProject(*g_pDataManager, setup);
     }
     static CQLProject& Project(int index) { return g_pDataManager->m_arrProjects[index]; }
     static bool Written(int index) {

@@ -25,6 +25,7 @@
 #include "platform/Utf.h"
 #include "support/StopNotifyRecorder.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 
 namespace {
 
@@ -173,19 +174,18 @@ protected:
 
     // A project in a folder of its own, prepared for a run of all its keywords.
     int AddProject(const char16_t* name, const std::vector<CString>& keywords) {
-        CQLProject project;
-        project.m_strName = name;
-        project.m_strDbPath = m_dir.WPath() + u"/" + name;
-        EXPECT_TRUE(CreateDirectoryTree(project.m_strDbPath));
-        project.m_strCountry = u"de";
-        project.m_strGoogleDomain = u"google.de";
-        project.m_strLanguage = u"de";
+        TestProject setup;
+        setup.name = name;
+        setup.folder = m_dir.WPath() + u"/" + name;
+        setup.country = u"de";
+        setup.googleDomain = u"google.de";
+        setup.language = u"de";
         for (const CString& k : keywords)
-            project.m_arrKeywords.Add(k);
-        const int index = g_pDataManager->m_arrProjects.Add(project);
+            setup.keywords.push_back(k.str());
+        EXPECT_TRUE(CreateDirectoryTree(setup.folder));
+        const int index = ::AddProject(*g_pDataManager, setup);
         CQLProject& added = Project(index);
-        added.m_arrQueuedKeywords.Copy(added.m_arrKeywords);
-        added.m_nKeywordsLeft = added.m_arrQueuedKeywords.GetSize();
+        QueueEveryKeyword(added);
         m_engine.AddProjectKeywords(added.m_arrQueuedKeywords, index);
         return index;
     }

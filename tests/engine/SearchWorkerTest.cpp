@@ -25,6 +25,7 @@
 #include "support/LoopbackWorker.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -105,18 +106,17 @@ protected:
     }
 
     int AddProject(const char16_t* name, const std::vector<std::string>& keywords) {
-        CQLProject project;
-        project.m_strName = name;
-        project.m_strDbPath = m_dir.WPath() + u"/" + name;
-        EXPECT_TRUE(CreateDirectoryTree(project.m_strDbPath));
-        project.m_strGoogleDomain = u"google.com";
-        project.m_strLanguage = u"en";
+        TestProject setup;
+        setup.name = name;
+        setup.folder = m_dir.WPath() + u"/" + name;
+        setup.googleDomain = u"google.com";
+        setup.language = u"en";
         for (const std::string& k : keywords)
-            project.m_arrKeywords.Add(W(k));
-        const int index = g_pDataManager->m_arrProjects.Add(project);
+            setup.keywords.push_back(W(k).str());
+        EXPECT_TRUE(CreateDirectoryTree(setup.folder));
+        const int index = ::AddProject(*g_pDataManager, setup);
         CQLProject& added = g_pDataManager->m_arrProjects[index];
-        added.m_arrQueuedKeywords.Copy(added.m_arrKeywords);
-        added.m_nKeywordsLeft = added.m_arrQueuedKeywords.GetSize();
+        QueueEveryKeyword(added);
         m_engine.AddProjectKeywords(added.m_arrQueuedKeywords, index);
         return index;
     }

@@ -289,7 +289,7 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     frame->Update();
     frame->Refresh();
     RunEventLoop(100);
-    SaveScreenshot("frame-whole-captions");
+    SaveScreenshot("frame-whole-captions", frame);
 
     // So does a project's Properties sheet with thousands of keywords.
     std::fprintf(stderr, "(opening Properties)\n");
@@ -332,7 +332,7 @@ TEST_F(Frame, ARestoredWindowStaysInsideTheScreen) {
         EXPECT_GE(shown.width, std::min<long>(c.width, area.width) - 1);
         if (std::string(c.name) == "larger than the screen") {
             frame->Update();
-            SaveScreenshot("frame-restored-inside-screen");
+            SaveScreenshot("frame-restored-inside-screen", frame);
         }
         frame->Close(true);
         ASSERT_TRUE(RunUntil([] { return g_pMainFrame == nullptr; }));

@@ -127,7 +127,7 @@ protected:
                 model.SetItemText(r, c, FormatString(u"cell %d-%d", r, c));
         }
         m_frame->Show();
-        RunEventLoop(300);
+        EXPECT_TRUE(RunUntilShownOnScreen(m_frame));
         wxFileName::Mkdir(m_folders.Root() + "/data", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL); // GTK's recent files
         m_pdf = m_folders.Root() + "/list.pdf";
     }
@@ -142,7 +142,7 @@ protected:
     }
     void TearDown() override {
         m_frame->Destroy();
-        RunEventLoop(50);
+        EXPECT_TRUE(RunUntilDeleted(m_frame));
     }
 
     GuiFolders m_folders;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <ctime>
 #include <deque>
@@ -27,6 +28,7 @@
 #include "support/ScopedEnv.h"
 #include "support/StopNotifyRecorder.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 #include "ui/model/MainFrameCommands.h"
 #include "ui/model/OptionPagesModel.h"
 #include "ui/model/ProjectSheetModel.h"
@@ -124,7 +126,13 @@ public:
     void DispatchEvents() override {}
     void WaitForWorkers(CADThreadManager& engine) override {
         log.push_back("wait");
+        // Bounded, so that workers that never end fail the test instead of hanging it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (engine.GetRunningThreadCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the workers did not end within 30 s";
+                return;
+            }
             engine.RefreshProgressUI();
             GetClock().Sleep(10);
         }
@@ -162,19 +170,11 @@ protected:
         g_nIdCount = 0;
     }
 
-    int AddProject(int id, const char16_t* name, std::vector<const char16_t*> keywords = {u"k"}) {
-        CQLProject p;
-        p.SetId(id);
-        p.m_strName = name;
-        p.m_strCountry = u"US";
-        p.m_strGoogleDomain = u"google.com";
-        p.m_strLanguage = u"en";
-        for (const char16_t* k : keywords)
-            p.m_arrKeywords.Add(k);
-        EXPECT_TRUE(p.CreateFolder());
+    int AddProject(int id, const char16_t* name, std::vector<std::u16string> keywords = {u"k"}) {
+        const int index = ::AddProject(m_data, UsProject(id, name, std::move(keywords)));
+        EXPECT_TRUE(m_data.m_arrProjects[index].CreateFolder());
         if (id > g_nIdCount)
             g_nIdCount = id;
-        const int index = m_data.m_arrProjects.Add(p);
         m_tree.InsertProjectItem(index);
         return index;
     }

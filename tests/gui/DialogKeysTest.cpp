@@ -13,6 +13,7 @@
 #include <wx/choice.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/notebook.h>
@@ -32,6 +33,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/AnalyzeProgressWnd.h"
 #include "ui/CaptchaDlg.h"
+#include "ui/CheckListCtrl.h"
 #include "ui/DialogRunner.h"
 #include "ui/ExportOptionDlg.h"
 #include "ui/ExportResultDlg.h"
@@ -498,6 +500,51 @@ TEST_F(DialogKeys, InputCheckMessagesStandOverTheirDialog) {
     RunUntil([] { return g_pMainFrame == nullptr; });
     SetDialogRunnerHook(oldRunner);
     SetMessageBoxHook(oldBox);
+}
+
+// "Field select" shows one column as wide as its list's client area, with few fields and with
+// enough to scroll, and after the dialog grows; "Project select" keeps its six columns' widths.
+TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
+    for (const size_t count : {size_t{2}, size_t{18}}) {
+        SCOPED_TRACE(std::to_string(count) + " fields");
+        std::vector<CListColInitParam> columns;
+        for (size_t i = 0; i < count; ++i)
+            columns.push_back(g_CompetitorListColumns[i % 6]);
+        std::vector<int32_t> states(count, 1);
+        auto* dialog = new CColSelDlg(nullptr, columns, states);
+        dialog->Show();
+        ASSERT_TRUE(RunUntil([&] { return dialog->IsShownOnScreen(); }));
+        wxGrid* grid = dialog->GetList()->GetGrid();
+        const auto clientWidth = [grid] { return grid->GetGridWindow()->GetClientSize().x; };
+        ASSERT_TRUE(RunUntil([&] { return grid->GetNumberRows() == static_cast<int>(count); }));
+        EXPECT_TRUE(RunUntil([&] { return grid->GetColSize(0) == clientWidth(); }, 2000))
+            << grid->GetColSize(0) << " in " << clientWidth();
+        EXPECT_TRUE(grid->GridLinesEnabled());
+        if (count > 2) {
+            EXPECT_GT(grid->CellToRect(static_cast<int>(count) - 1, 0).GetBottom(), grid->GetGridWindow()->GetClientSize().y)
+                << "the rows scroll";
+            SaveWindowShot(dialog, "field-select");
+        }
+        dialog->SetSize(dialog->GetSize() + wxSize(120, 0));
+        EXPECT_TRUE(RunUntil([&] { return grid->GetColSize(0) == clientWidth(); }, 2000))
+            << "after the dialog grew: " << grid->GetColSize(0) << " in " << clientWidth();
+        dialog->Destroy();
+        RunEventLoop(20);
+    }
+
+    std::vector<uint32_t> ids;
+    auto* projects = new CPrjSelDlg(nullptr, ids);
+    projects->Show();
+    ASSERT_TRUE(RunUntil([&] { return projects->IsShownOnScreen(); }));
+    wxGrid* grid = projects->GetList()->GetGrid();
+    ASSERT_TRUE(RunUntil([&] { return grid->GetNumberCols() == 6; }));
+    std::vector<int> widths;
+    for (int c = 0; c < 6; ++c)
+        widths.push_back(grid->ToDIP(grid->GetColSize(c)));
+    EXPECT_EQ(widths, (std::vector<int>{120, 150, 100, 100, 100, 100}));
+    EXPECT_TRUE(grid->GridLinesEnabled());
+    projects->Destroy();
+    RunEventLoop(20);
 }
 
 TEST_F(DialogKeys, EscapeInTheAnalyzingWindowIsCancelAndLeavesItOpen) {

@@ -159,8 +159,8 @@ private:
     std::vector<wxGridCellAttr*> m_attrs;
 };
 
-CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model)
-    : wxPanel(parent, id), m_pModel(model ? std::move(model) : std::make_unique<CListCtrlModel>()),
+CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model, long style)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, style), m_pModel(model ? std::move(model) : std::make_unique<CListCtrlModel>()),
       m_pClipboard(std::make_unique<WxClipboard>()) {
     m_pModel->SetView(this);
     m_pModel->SetClipboard(m_pClipboard.get());

@@ -27,7 +27,8 @@ public:
 
 class CTListCtrl : public wxPanel, public IListView, public IListSource, public IListPrintSource {
 public:
-    CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model = nullptr);
+    CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model = nullptr,
+               long style = wxTAB_TRAVERSAL);
     ~CTListCtrl() override;
 
     CListCtrlModel& Model() { return *m_pModel; }

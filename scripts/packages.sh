@@ -3,7 +3,7 @@
 packages=(build-essential cmake ninja-build pkg-config python3 iso-codes
   libwxgtk3.2-dev libboost-regex-dev libcurl4-openssl-dev libxml2-dev libsecret-1-dev
   libcpp-httplib-dev nlohmann-json3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales-all desktop-file-utils libgtk-3-dev poppler-utils)
+  xvfb xauth locales-all desktop-file-utils libgtk-3-dev poppler-utils openbox)
 
 ensure_packages() {
   local missing=() p

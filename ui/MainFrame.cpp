@@ -15,6 +15,8 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include "engine/ADThreadManager.h"
 #include "engine/QuillaryDataManager.h"
 #include "platform/Hooks.h"
@@ -503,7 +505,26 @@ void CMainFrame::FillProjectTree() { m_wndProjectView->FillProjectTree(); }
 
 void CMainFrame::SelectProjectById(uint32_t id) { m_wndProjectView->SelectProjectById(id); }
 
-void CMainFrame::PostNewProject() { wxQueueEvent(GetEventHandler(), new wxCommandEvent(wxEVT_MENU, ID_PROJECT_NEW)); }
+void CMainFrame::PostNewProject() {
+    // Under a window manager wx maps a new frame only once the manager has told it the size of
+    // the frame's border. A dialog mapped before the frame is not the frame's dialog for the
+    // manager, and the frame then comes up over it, active; so the wizard waits for the frame.
+    GtkWidget* widget = GetHandle();
+    if (gtk_widget_get_mapped(widget)) {
+        wxQueueEvent(GetEventHandler(), new wxCommandEvent(wxEVT_MENU, ID_PROJECT_NEW));
+        return;
+    }
+    if (m_nMapHandler != 0)
+        return;
+    const auto mapped = +[](GtkWidget*, GdkEvent*, gpointer frame) -> gboolean {
+        auto* self = static_cast<CMainFrame*>(frame);
+        g_signal_handler_disconnect(self->GetHandle(), self->m_nMapHandler);
+        self->m_nMapHandler = 0;
+        self->PostNewProject();
+        return FALSE;
+    };
+    m_nMapHandler = g_signal_connect(widget, "map-event", G_CALLBACK(mapped), this);
+}
 
 void CMainFrame::QuitAfterStartup() {
     CallAfter([this] { Close(true); });

@@ -147,6 +147,8 @@ private:
     wxWindow* m_pClient = nullptr;
     wxPanel* m_pMainButtonStrip = nullptr;
     CStartupLoader m_loader;
+    // While the start-up wizard waits for the frame to be on the screen.
+    unsigned long m_nMapHandler = 0;
     CDataManagerStartup m_data;
     std::unique_ptr<CMainFrameCommandWindow> m_pCommandWindow;
     std::unique_ptr<CMainFrameCommands> m_pCommands;

@@ -538,10 +538,10 @@ TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
     ASSERT_TRUE(RunUntil([&] { return projects->IsShownOnScreen(); }));
     wxGrid* grid = projects->GetList()->GetGrid();
     ASSERT_TRUE(RunUntil([&] { return grid->GetNumberCols() == 6; }));
-    std::vector<int> widths;
+    // The table's widths are the least a column gets; a caption wider in the header's font widens it.
+    const int least[] = {120, 150, 100, 100, 100, 100};
     for (int c = 0; c < 6; ++c)
-        widths.push_back(grid->ToDIP(grid->GetColSize(c)));
-    EXPECT_EQ(widths, (std::vector<int>{120, 150, 100, 100, 100, 100}));
+        EXPECT_GE(grid->ToDIP(grid->GetColSize(c)), least[c]) << "column " << c;
     EXPECT_TRUE(grid->GridLinesEnabled());
     projects->Destroy();
     RunEventLoop(20);

@@ -389,7 +389,7 @@ bool IsAsciiAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 CString EncodeQueryValue(const CString& code) {
     static constexpr std::string_view kKept = "-._~!$'()*,;:@/?";
     CString out;
-    for (unsigned char c : ToUtf8String(code)) {
+    for (const std::string utf8 = ToUtf8String(code); unsigned char c : ByteView(utf8)) {
         if (IsAsciiAlnum(c) || (c != 0 && kKept.find(static_cast<char>(c)) != std::string_view::npos))
             out += static_cast<char16_t>(c);
         else
@@ -415,7 +415,7 @@ CString UrlEncodeUtf8(const CString& text) {
     const std::string utf8 = ToUtf8String(text);
     CString out;
     out.str().reserve(utf8.size() * 3);
-    for (unsigned char c : utf8) {
+    for (unsigned char c : ByteView(utf8)) {
         if (c == 0)
             break;
         if (IsAsciiAlnum(c))

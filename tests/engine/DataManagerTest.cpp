@@ -542,7 +542,13 @@ TEST_F(DataManagerTest, EveryItemButTheVersionIsRequired) {
         lines.push_back(golden.substr(at, end - at));
         at = end + 2;
     }
-    const size_t projectEnd = std::find(lines.begin(), lines.end(), "\t</project>") - lines.begin();
+    // The first line from `from` on that reads `text`; lines.size() when none does.
+    const auto find = [&lines](const std::string& text, size_t from) {
+        while (from < lines.size() && lines[from] != text)
+            ++from;
+        return from;
+    };
+    const size_t projectEnd = find("\t</project>", 0);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const size_t tab = line.find_first_not_of('\t');
@@ -553,7 +559,7 @@ TEST_F(DataManagerTest, EveryItemButTheVersionIsRequired) {
         size_t last = i;
         if (line[tab] == '<') {
             const std::string close = line.substr(0, tab) + "</" + line.substr(tab + 1);
-            last = std::find(lines.begin() + i, lines.end(), close) - lines.begin();
+            last = find(close, i);
             ASSERT_LT(last, lines.size());
         }
         std::string text;

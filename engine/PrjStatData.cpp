@@ -328,12 +328,10 @@ bool LoadKeywordStatFile(CKeywordStatData& stat, const CString& path) {
            LoadMapEntries(ar, stat.m_mapDomains, CDomainResultData::kMinStoredBytes);
 }
 
-bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
-    prj.Clear();
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
-    CArchiveReader ar(bytes);
+namespace {
+
+bool LoadPrjStat(CPrjStatData& prj, const CString& path, const CFileBytes& bytes) {
+    CArchiveReader ar(bytes.Data(), bytes.Size());
     if (WrongMagic(ar, kPrjStatMagic, path))
         return false;
     uint32_t version = 0;
@@ -344,6 +342,24 @@ bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
         return false;
     return LoadMapEntries(ar, prj.m_mapKeywords, CPrjKeywordData::kStoredBytes) &&
            LoadMapEntries(ar, prj.m_mapDomains, CPrjDomainData::kStoredBytes);
+}
+
+// A thread keeps at most this much between two summaries it reads.
+constexpr size_t kKeptSummaryBytes = size_t{8} << 20;
+
+} // namespace
+
+bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
+    prj.Clear();
+    // Start-up reads every project's summary, several threads side by side: each thread reads
+    // them one after another into the same block.
+    thread_local CFileBytes bytes;
+    if (!bytes.Read(path))
+        return false;
+    const bool ok = LoadPrjStat(prj, path, bytes);
+    if (bytes.Capacity() > kKeptSummaryBytes)
+        bytes.Release();
+    return ok;
 }
 
 CStatRecordReader::~CStatRecordReader() { Close(); }

@@ -1,6 +1,8 @@
 // CStringMap: the string-keyed hash map whose iteration order is part of the statistics file
 // formats. The order rules are exact: buckets ascending, each chain from its head, and every
 // insertion, successful lookup and growth re-link puts the entry at its chain head.
+// A large map also keeps a lookup index beside its chains (open addressing on the stored hash):
+// it answers whether a key is present without walking a chain, and plays no part in the order.
 #pragma once
 
 #include <cassert>
@@ -40,10 +42,15 @@ public:
         return *this;
     }
 
+    // h = h * 33 + c over the key's units, modulo 2^32. Four units are folded at a time
+    // (33^4 = 1185921), which gives the same value with a shorter chain of multiplications.
     static uint32_t HashKey(std::u16string_view key) {
         uint32_t h = 0;
-        for (char16_t c : key)
-            h = h * 33 + c;
+        const char16_t* p = key.data();
+        for (size_t blocks = key.size() / 4; blocks > 0; --blocks, p += 4)
+            h = h * 1185921u + p[0] * 35937u + p[1] * 1089u + p[2] * 33u + p[3];
+        for (size_t rest = key.size() % 4; rest > 0; --rest, ++p)
+            h = h * 33 + *p;
         return h;
     }
 
@@ -68,6 +75,9 @@ public:
     CAssoc* GetAssocAtHash(std::u16string_view key, uint32_t nHash) {
         assert(nHash == HashKey(key));
         if (!m_pHashTable)
+            return nullptr;
+        // The chain is walked only for a key the index holds, to move it to the head.
+        if (m_pIndex && !IndexFind(key, nHash))
             return nullptr;
         CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize];
         CAssoc* const head = *link;
@@ -110,6 +120,7 @@ public:
         p->pNext = bucket;
         bucket = p;
         ++m_nOrderVersion;
+        IndexAdd(p);
         return p->value;
     }
 
@@ -123,6 +134,7 @@ public:
         for (CAssoc* p = *link; p; link = &p->pNext, p = p->pNext) {
             if (p->nHashValue == nHash && p->key.str() == key) {
                 *link = p->pNext;
+                IndexRemove(p);
                 FreeAssoc(p);
                 ++m_nOrderVersion;
                 return true;
@@ -143,6 +155,8 @@ public:
             }
         }
         m_pHashTable.reset();
+        m_pIndex.reset();
+        m_nIndexSize = 0;
         m_nCount = 0;
         m_pFreeList = nullptr;
         while (m_pBlocks) {
@@ -206,6 +220,74 @@ private:
     static constexpr size_t kHeaderSize = (sizeof(Block) + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
 
     static POSITION BeforeStart() { return reinterpret_cast<POSITION>(~uintptr_t(0)); }
+
+    // The index: a power-of-two table at most half full, each slot an entry's stored hash and
+    // the entry (null when free). Small maps have none; their chains are short.
+    struct IndexSlot {
+        uint32_t nHash;
+        CAssoc* p;
+    };
+    static constexpr int kIndexFrom = 64;
+
+    size_t IndexHome(uint32_t nHash) const {
+        // Fibonacci hashing spreads the stored hash, whose low bits vary little between keys.
+        return static_cast<size_t>((static_cast<uint64_t>(nHash) * 0x9E3779B97F4A7C15u) >> 32) & (m_nIndexSize - 1);
+    }
+
+    bool IndexFind(std::u16string_view key, uint32_t nHash) const {
+        for (size_t i = IndexHome(nHash);; i = (i + 1) & (m_nIndexSize - 1)) {
+            const IndexSlot& slot = m_pIndex[i];
+            if (!slot.p)
+                return false;
+            if (slot.nHash == nHash && slot.p->key.str() == key)
+                return true;
+        }
+    }
+
+    void IndexPlace(CAssoc* p) {
+        size_t i = IndexHome(p->nHashValue);
+        while (m_pIndex[i].p)
+            i = (i + 1) & (m_nIndexSize - 1);
+        m_pIndex[i] = IndexSlot{p->nHashValue, p};
+    }
+
+    // Called once p is counted and linked.
+    void IndexAdd(CAssoc* p) {
+        if (m_pIndex && static_cast<size_t>(m_nCount) * 2 <= m_nIndexSize) {
+            IndexPlace(p);
+            return;
+        }
+        if (!m_pIndex && m_nCount < kIndexFrom)
+            return;
+        // (Re)built from the chains, p among them, at least three times the entries.
+        size_t size = 16;
+        while (size < static_cast<size_t>(m_nCount) * 3)
+            size *= 2;
+        m_pIndex.reset(new IndexSlot[size]());
+        m_nIndexSize = size;
+        for (uint32_t b = 0; b < m_nHashTableSize; ++b)
+            for (CAssoc* q = m_pHashTable[b]; q; q = q->pNext)
+                IndexPlace(q);
+    }
+
+    // Linear probing with the later slots of the run shifted back over the gap.
+    void IndexRemove(CAssoc* p) {
+        if (!m_pIndex)
+            return;
+        size_t i = IndexHome(p->nHashValue);
+        while (m_pIndex[i].p != p)
+            i = (i + 1) & (m_nIndexSize - 1);
+        for (size_t j = (i + 1) & (m_nIndexSize - 1); m_pIndex[j].p; j = (j + 1) & (m_nIndexSize - 1)) {
+            const size_t home = IndexHome(m_pIndex[j].nHash);
+            // The slot at j may fill the gap at i unless its home lies in (i, j].
+            const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (!stays) {
+                m_pIndex[i] = m_pIndex[j];
+                i = j;
+            }
+        }
+        m_pIndex[i] = IndexSlot{0, nullptr};
+    }
 
     void AllocTable() {
         m_pHashTable.reset(new CAssoc*[m_nHashTableSize]);
@@ -276,6 +358,8 @@ private:
         std::swap(m_pFreeList, other.m_pFreeList);
         std::swap(m_pBlocks, other.m_pBlocks);
         std::swap(m_nBlockSize, other.m_nBlockSize);
+        std::swap(m_pIndex, other.m_pIndex);
+        std::swap(m_nIndexSize, other.m_nIndexSize);
         ++m_nOrderVersion;
         ++other.m_nOrderVersion;
     }
@@ -286,6 +370,8 @@ private:
     FreeSlot* m_pFreeList = nullptr;
     Block* m_pBlocks = nullptr;
     int m_nBlockSize = 10;
+    std::unique_ptr<IndexSlot[]> m_pIndex;
+    size_t m_nIndexSize = 0;
     // Present in every build so the layout does not depend on NDEBUG; only debug builds check it.
     uint64_t m_nOrderVersion = 0;
     mutable uint64_t m_nWalkVersion = 0;

@@ -193,15 +193,18 @@ void BM_DetailReads(benchmark::State& state) {
     Project& p = TheProject();
     PickDetailRecords(p);
     const CString ostat = p.Ostat();
+    // Each read is given its record's extent from the summary, as the data manager's are.
+    CRecordExtents extents;
+    extents.Build(p.prj);
     for (auto _ : state) {
         for (const auto& [offset, isDomain] : p.detailOffsets) {
             bool ok;
             if (isDomain) {
                 CDomainResultData d;
-                ok = ReadDomainRecordAt(ostat, offset, d);
+                ok = ReadDomainRecordAt(ostat, offset, d, extents.ExtentOf(offset));
             } else {
                 CKeywordResultData k;
-                ok = ReadKeywordRecordAt(ostat, offset, k);
+                ok = ReadKeywordRecordAt(ostat, offset, k, extents.ExtentOf(offset));
             }
             if (!ok)
                 state.SkipWithError("detail read failed");

@@ -355,12 +355,28 @@ bool CQuillaryDataManager::LoadDetail(int index, int64_t offset, RECORD& slot, R
     }
     ClearLoadedDetails();
     // A record that fails half-way leaves nothing behind in its slot.
-    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, slot)) {
+    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, slot, DetailExtent(index, offset))) {
         slot = RECORD();
         return false;
     }
     m_nDetailProject = index;
     return true;
+}
+
+uint64_t CQuillaryDataManager::DetailExtent(int index, int64_t offset) {
+    const CQLProject& project = m_arrProjects[index];
+    const CPrjStatData& prj = project.m_PrjStat;
+    auto& of = m_detailExtentsOf;
+    if (of.index != index || of.id != project.m_nId || of.keywords != prj.m_mapKeywords.GetCount() ||
+        of.domains != prj.m_mapDomains.GetCount() || of.lastUpdate != prj.m_tLastUpdate) {
+        m_detailExtents.Build(prj);
+        of.index = index;
+        of.id = project.m_nId;
+        of.keywords = prj.m_mapKeywords.GetCount();
+        of.domains = prj.m_mapDomains.GetCount();
+        of.lastUpdate = prj.m_tLastUpdate;
+    }
+    return m_detailExtents.ExtentOf(offset);
 }
 
 bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {

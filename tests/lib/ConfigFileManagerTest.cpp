@@ -30,8 +30,8 @@ std::string Dump(const CConfigNode& node) {
     std::string out;
     for (const auto& [key, value] : node.GetValues())
         out += key + "=" + value + ";";
-    for (const CConfigNode* child : node.GetChildren())
-        for (const CConfigNode* n = child; n; n = n->GetNext())
+    for (const auto& child : node.GetChildren())
+        for (const CConfigNode* n = child.get(); n; n = n->GetNext())
             out += n->GetName() + "{" + Dump(*n) + "}";
     return out;
 }
@@ -152,7 +152,7 @@ TEST(ConfigFileManager, SameNameNodesFormAChainInFileOrder) {
     ASSERT_EQ(root->GetChildren().size(), 1u);
     CConfigNode* first = root->GetChildNode("Project");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, root->GetChildren()[0]);
+    EXPECT_EQ(first, root->GetChildren()[0].get());
     CConfigNode* second = root->GetChildNode("project", first);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(root->GetChildNode("project", second), nullptr);

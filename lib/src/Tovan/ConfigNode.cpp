@@ -239,19 +239,12 @@ CConfigNode::CConfigNode(CConfigFileManager* owner) : m_pOwner(owner) {}
 CConfigNode::~CConfigNode() {
     Clear();
     // A same-name chain can be as long as the file has nodes: free it in a loop, not by recursion.
-    CConfigNode* next = m_pNext;
-    m_pNext = nullptr;
-    while (next) {
-        CConfigNode* after = next->m_pNext;
-        next->m_pNext = nullptr;
-        delete next;
-        next = after;
-    }
+    std::unique_ptr<CConfigNode> next = std::move(m_pNext);
+    while (next)
+        next = std::move(next->m_pNext);
 }
 
 void CConfigNode::Clear() {
-    for (CConfigNode* child : m_arrChildren)
-        delete child;
     m_arrChildren.clear();
     m_arrChainTails.clear();
     m_arrValues.clear();
@@ -371,7 +364,7 @@ CConfigNode* CConfigNode::GetChildNode(std::string_view name, const CConfigNode*
         return nullptr;
     if (it->second >= m_arrChildren.size())
         VARNOLT_THROW_SERIOUS("wrong index");
-    return previous ? previous->m_pNext : m_arrChildren[it->second];
+    return previous ? previous->m_pNext.get() : m_arrChildren[it->second].get();
 }
 
 bool CConfigNode::AddValue(std::string key, std::string value) {
@@ -402,25 +395,24 @@ CConfigNode* CConfigNode::AddParsedChild(std::string name) {
         cost += kFirstIndexCost + 2 * kFirstSlotCost;
     if (m_pOwner && !m_pOwner->ChargeLoad(cost))
         return nullptr;
-    auto child = new CConfigNode(m_pOwner);
+    auto child = std::make_unique<CConfigNode>(m_pOwner);
+    CConfigNode* const placed = child.get();
     child->m_nDepth = m_nDepth + 1;
     child->m_strName = name;
     if (it == m_mapChildIndex.end()) {
         m_mapChildIndex.emplace(std::move(name), m_arrChildren.size());
-        m_arrChildren.push_back(child);
+        m_arrChildren.push_back(std::move(child));
         m_arrChainTails.resize(m_arrChildren.size(), nullptr);
-        m_arrChainTails.back() = child;
-        return child;
+        m_arrChainTails.back() = placed;
+        return placed;
     }
-    if (it->second >= m_arrChildren.size() || it->second >= m_arrChainTails.size()) {
-        delete child;
+    if (it->second >= m_arrChildren.size() || it->second >= m_arrChainTails.size())
         VARNOLT_THROW_SERIOUS("wrong index");
-    }
     // Appending at the remembered end keeps a load linear in the number of same-name nodes.
     CConfigNode*& last = m_arrChainTails[it->second];
-    last->m_pNext = child;
-    last = child;
-    return child;
+    last->m_pNext = std::move(child);
+    last = placed;
+    return placed;
 }
 
 bool CConfigNode::ParseNode(const char*& p) {
@@ -529,12 +521,13 @@ void CConfigNode::WriteOpenTag() {
 }
 
 CConfigNode* CConfigNode::AddChildNode(std::string_view name) {
-    auto child = new CConfigNode(m_pOwner);
+    auto child = std::make_unique<CConfigNode>(m_pOwner);
+    CConfigNode* const placed = child.get();
     child->m_nDepth = m_nDepth + 1;
     child->m_strName = std::string(name);
-    m_arrChildren.push_back(child);
-    child->WriteOpenTag();
-    return child;
+    m_arrChildren.push_back(std::move(child));
+    placed->WriteOpenTag();
+    return placed;
 }
 
 bool CConfigNode::WriteCloseTag() {

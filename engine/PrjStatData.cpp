@@ -399,10 +399,41 @@ namespace {
 
 // A keyword's record loads the same whatever a failed try left in it (its arrays are sized and
 // filled again), so from its extent it is decoded once. A competitor's record keeps the table
-// sizes its maps grew to in a failed try, and those set the order of its entries: it is always
-// decoded over the same growing windows, only read no more than once.
+// sizes its maps grew to in a failed try, and those set the order of its entries: it is decoded
+// once too, but with its tables sized as the tries of the growing windows would have left them.
 template <class RECORD>
 constexpr bool kDecodedOnceFromItsExtent = std::is_same_v<RECORD, CKeywordResultData>;
+
+constexpr uint64_t kFirstWindow = 8 * 1024;
+
+// A competitor's record whose bytes are all in data, decoded once with its maps' tables at the
+// sizes the failed tries of the growing windows would have left them at, which gives the
+// entries in the order those tries give them. False, with the record's table sizes as they
+// were, when the bytes do not hold the record as stored.
+bool DecodeAsAfterTries(CDomainResultData& record, const uint8_t* data, size_t size, uint64_t remain) {
+    CDomainResultData::CStoredLayout layout;
+    if (!CDomainResultData::ScanLayout(data, size, layout))
+        return false;
+    const uint32_t adsBefore = record.m_mapAds.GetHashTableSize();
+    const uint32_t resultsBefore = record.m_mapResults.GetHashTableSize();
+    uint32_t ads = adsBefore, results = resultsBefore;
+    for (uint64_t window = std::min(remain, kFirstWindow); window < layout.end; window = std::min(remain, window * 4))
+        CDomainResultData::SizesAfterFailedLoad(layout, window, ads, results);
+    auto setSizes = [&](uint32_t adsSize, uint32_t resultsSize) {
+        record.m_mapAds.RemoveAll();
+        record.m_mapAds.InitHashTable(adsSize, false);
+        record.m_mapResults.RemoveAll();
+        record.m_mapResults.InitHashTable(resultsSize, false);
+    };
+    setSizes(ads, results);
+    CArchiveReader ar(data, size);
+    // A key stored twice would be one entry fewer than the tries counted on.
+    if (record.Load(ar) && static_cast<uint32_t>(record.m_mapAds.GetCount()) == layout.ads &&
+        static_cast<uint32_t>(record.m_mapResults.GetCount()) == layout.results)
+        return true;
+    setSizes(adsBefore, resultsBefore);
+    return false;
+}
 
 } // namespace
 
@@ -430,9 +461,12 @@ bool CStatRecordReader::ReadRecord(int64_t offset, RECORD& record, uint64_t exte
                 return true;
             if (window == remain)
                 return false;
+        } else {
+            if (DecodeAsAfterTries(record, m_buffer.data(), static_cast<size_t>(window), remain))
+                return true;
         }
     }
-    for (uint64_t window = std::min<uint64_t>(remain, 8 * 1024);; window = std::min<uint64_t>(remain, window * 4)) {
+    for (uint64_t window = std::min(remain, kFirstWindow);; window = std::min(remain, window * 4)) {
         if (!ReadMore(offset, have, window))
             return false;
         if (decode(window))

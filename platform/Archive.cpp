@@ -171,11 +171,11 @@ bool CArchiveReader::ReadBytes(void* out, size_t size) {
     return true;
 }
 
-bool CArchiveReader::ReadString(CString& text) {
+bool CArchiveReader::ReadStringBytes(const uint8_t*& p, uint64_t& len, bool& unicode) {
     // Length prefix: a byte below FF is the length of an 8-bit text; FF FFFE marks UTF-16 and
     // restarts the prefix; FF + 16-bit (below FFFF), then 32-bit, then 64-bit lengths follow.
-    bool unicode = false;
-    uint64_t len = 0;
+    unicode = false;
+    len = 0;
     uint8_t b;
     if (!ReadU8(b))
         return false;
@@ -213,8 +213,24 @@ haveLength:
     const uint64_t bytes = unicode ? len * 2 : len;
     if (len > Remaining() || bytes > Remaining())
         return false;
-    const uint8_t* p;
     Take(static_cast<size_t>(bytes), p);
+    return true;
+}
+
+bool CArchiveReader::SkipString() {
+    const uint8_t* p;
+    uint64_t len;
+    bool unicode;
+    return ReadStringBytes(p, len, unicode);
+}
+
+bool CArchiveReader::ReadString(CString& text) {
+    const uint8_t* p;
+    uint64_t len;
+    bool unicode;
+    if (!ReadStringBytes(p, len, unicode))
+        return false;
+    const uint64_t bytes = unicode ? len * 2 : len;
     if (unicode) {
         std::u16string s(static_cast<size_t>(len), u'\0');
         if constexpr (std::endian::native == std::endian::little) {

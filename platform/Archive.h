@@ -50,6 +50,8 @@ public:
     bool ReadDouble(double& v);
     bool ReadBytes(void* out, size_t size);
     bool ReadString(CString& text);
+    // Steps over a string as ReadString reads it, without converting it.
+    bool SkipString();
     bool ReadTime(int64_t& seconds);
 
     // True when count items of at least minItemBytes each can still be read; use it before
@@ -63,6 +65,7 @@ public:
 
 private:
     bool Take(size_t n, const uint8_t*& p);
+    bool ReadStringBytes(const uint8_t*& p, uint64_t& len, bool& unicode);
 
     const uint8_t* m_data;
     size_t m_size;

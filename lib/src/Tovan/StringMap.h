@@ -64,6 +64,15 @@ public:
             AllocTable();
     }
 
+    // The table size an emptied map of that size reaches after that many insertions of new
+    // keys: it grows before an insertion that finds more than eight entries per bucket.
+    static uint32_t TableSizeAfter(uint32_t size, uint64_t insertions) {
+        for (uint64_t count = 1; count < insertions; ++count)
+            if (static_cast<uint64_t>(size) * 8 < count)
+                size = NextTableSize(size);
+        return size;
+    }
+
     // Finds the key and moves its entry to the head of its chain.
     CAssoc* GetAssocAt(std::u16string_view key, uint32_t& nHash) {
         nHash = HashKey(key);

@@ -285,6 +285,25 @@ TEST(StringMap, KeysOfOneHashAreFoundAndRemovedInAnyOrder) {
     EXPECT_FALSE(map.Lookup(u"absent", v));
 }
 
+// Taking the key over gives the entry and the order indexing with its text gives.
+TEST(StringMap, FindOrInsertIsIndexingThatTakesTheNewKey) {
+    IntMap taken, copied;
+    for (int i = 0; i < 300; ++i) {
+        CString key = Key(i % 250);
+        copied[key] += i;
+        taken.FindOrInsert(std::move(key)) += i;
+    }
+    EXPECT_EQ(Walk(taken), Walk(copied));
+    int v = 0;
+    ASSERT_TRUE(taken.Lookup(Key(7), v));
+    EXPECT_EQ(v, 7 + 257);
+    CString existing = Key(8);
+    taken.FindOrInsert(std::move(existing)) = -1;
+    ASSERT_TRUE(taken.Lookup(Key(8), v));
+    EXPECT_EQ(v, -1);
+    EXPECT_EQ(taken.GetCount(), 250);
+}
+
 TEST(StringMap, MovedMapKeepsItsEntries) {
     IntMap a;
     a[u"x"] = 1;

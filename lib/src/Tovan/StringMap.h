@@ -115,6 +115,20 @@ public:
 
     // A missing key gets a default-constructed value.
     VALUE& operator[](std::u16string_view key) {
+        return FindOrAdd(key, [key] { return CString(key); });
+    }
+
+    // The same, with the key's text moved into the entry when the key is new, as a load does
+    // with each key it has just read.
+    VALUE& FindOrInsert(CString&& key) {
+        return FindOrAdd(key.str(), [&key] { return std::move(key); });
+    }
+
+    void SetAt(std::u16string_view key, ARG_VALUE newValue) { (*this)[key] = newValue; }
+
+private:
+    template <class MAKE_KEY>
+    VALUE& FindOrAdd(std::u16string_view key, MAKE_KEY makeKey) {
         uint32_t nHash;
         CAssoc* p = GetAssocAt(key, nHash);
         if (p)
@@ -123,7 +137,7 @@ public:
             AllocTable();
         else if (static_cast<uint64_t>(m_nHashTableSize) * 8 < static_cast<uint64_t>(m_nCount))
             Rehash();
-        p = NewAssoc(key);
+        p = NewAssoc(makeKey());
         p->nHashValue = nHash;
         CAssoc*& bucket = m_pHashTable[nHash % m_nHashTableSize];
         p->pNext = bucket;
@@ -133,7 +147,7 @@ public:
         return p->value;
     }
 
-    void SetAt(std::u16string_view key, ARG_VALUE newValue) { (*this)[key] = newValue; }
+public:
 
     bool RemoveKey(std::u16string_view key) {
         if (!m_pHashTable)
@@ -333,7 +347,7 @@ private:
         ++m_nOrderVersion;
     }
 
-    CAssoc* NewAssoc(std::u16string_view key) {
+    CAssoc* NewAssoc(CString key) {
         if (!m_pFreeList) {
             m_nBlockSize = m_nCount < 32 ? 10 : m_nCount < 96 ? 32 : m_nCount < 288 ? 96 : m_nCount < 864 ? 288 : 864;
             auto* raw = static_cast<unsigned char*>(
@@ -347,7 +361,7 @@ private:
         FreeSlot* slot = m_pFreeList;
         m_pFreeList = slot->pNext;
         slot->~FreeSlot();
-        CAssoc* p = new (static_cast<void*>(slot)) CAssoc{nullptr, 0, CString(key), VALUE()};
+        CAssoc* p = new (static_cast<void*>(slot)) CAssoc{nullptr, 0, std::move(key), VALUE()};
         ++m_nCount;
         return p;
     }

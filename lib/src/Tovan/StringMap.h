@@ -85,9 +85,23 @@ public:
         assert(nHash == HashKey(key));
         if (!m_pHashTable)
             return nullptr;
-        // The chain is walked only for a key the index holds, to move it to the head.
-        if (m_pIndex && !IndexFind(key, nHash))
-            return nullptr;
+        if (m_pIndex) {
+            // The chain is walked only for a key the index holds, to move its entry to the head,
+            // and compared by address alone.
+            CAssoc* const found = IndexFind(key, nHash);
+            if (!found)
+                return nullptr;
+            CAssoc** at = &m_pHashTable[nHash % m_nHashTableSize];
+            while (*at != found)
+                at = &(*at)->pNext;
+            if (at != &m_pHashTable[nHash % m_nHashTableSize]) {
+                *at = found->pNext;
+                found->pNext = m_pHashTable[nHash % m_nHashTableSize];
+                m_pHashTable[nHash % m_nHashTableSize] = found;
+                ++m_nOrderVersion;
+            }
+            return found;
+        }
         CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize];
         CAssoc* const head = *link;
         for (CAssoc* p = head; p; link = &p->pNext, p = p->pNext) {
@@ -257,13 +271,11 @@ private:
         return static_cast<size_t>((static_cast<uint64_t>(nHash) * 0x9E3779B97F4A7C15u) >> 32) & (m_nIndexSize - 1);
     }
 
-    bool IndexFind(std::u16string_view key, uint32_t nHash) const {
+    CAssoc* IndexFind(std::u16string_view key, uint32_t nHash) const {
         for (size_t i = IndexHome(nHash);; i = (i + 1) & (m_nIndexSize - 1)) {
             const IndexSlot& slot = m_pIndex[i];
-            if (!slot.p)
-                return false;
-            if (slot.nHash == nHash && slot.p->key.str() == key)
-                return true;
+            if (!slot.p || (slot.nHash == nHash && slot.p->key.str() == key))
+                return slot.p;
         }
     }
 

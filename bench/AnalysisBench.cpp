@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "FixtureSearchServer.h"
 #include "engine/ADThreadManager.h"
 #include "engine/AnalysisRun.h"
@@ -184,11 +185,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the fixture server did not start\n");
         return 1;
     }
-    char folder[] = "/tmp/varnolt-bench-XXXXXX";
-    if (!mkdtemp(folder))
-        return 1;
+    const std::string folder = MakeScratchFolder("varnolt-bench");
     g_dataFolder = folder;
-    setenv("XDG_DATA_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
     setenv("VARNOLT_SEARCH_PORT", std::to_string(g_port).c_str(), 1);
     setenv("VARNOLT_SERVICE_URL", ("http://127.0.0.1:" + std::to_string(g_port) + "/list?").c_str(), 1);
     SetHostResolver([](const std::string&) { return true; });

@@ -1,6 +1,7 @@
 // Runs the registered benchmarks with the console reporter and then prints, for each pair
 // (ours, baseline), both times per iteration and their ratio, so a figure always stands
-// beside a plain baseline measured in the same run.
+// beside a plain baseline measured in the same run. Run with --benchmark_repetitions=N and
+// --benchmark_enable_random_interleaving=true for the median of N interleaved repetitions.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,9 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+            // With repetitions, the median of them: one slow repetition on a busy machine
+            // does not move it.
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }

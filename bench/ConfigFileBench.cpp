@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "BenchRatio.h"
 #include "lib/src/Tovan/ConfigFileManager.h"
 #include "platform/AtomicFile.h"
@@ -27,11 +28,7 @@ struct BenchFiles {
     std::string bytes;
 
     BenchFiles() {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/varnolt-bench-XXXXXX";
-        if (!mkdtemp(templ.data()))
-            std::abort();
-        folder = templ;
+        folder = MakeScratchFolder("varnolt-bench");
         path = folder + "/config.ml";
         keywords.resize(kProjects);
         for (int p = 0; p < kProjects; ++p)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "BenchRatio.h"
 #include "engine/QuillaryDataManager.h"
 #include "platform/Utf.h"
@@ -22,8 +23,7 @@ struct Folder {
     uint64_t bytes = 0;
 
     Folder() {
-        char templ[] = "/tmp/varnolt-bench-XXXXXX";
-        root = mkdtemp(templ);
+        root = MakeScratchFolder("varnolt-bench");
         setenv("XDG_DATA_HOME", root.c_str(), 1);
         // No secret store: a save must never reach the desktop store of whoever runs this.
         SetProxySecretStore(nullptr);
@@ -88,7 +88,7 @@ void BM_PlainRead(benchmark::State& state) {
     for (auto _ : state) {
         uint64_t sum = 0;
         for (const auto& path : folder.files) {
-            FILE* f = std::fopen(path.c_str(), "rb");
+            FILE* f = OpenScratchFile(path, "rb");
             size_t n;
             while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
                 sum += static_cast<unsigned char>(buffer[n - 1]);

@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchScratch.h"
 #include "BenchRatio.h"
 #include "lib/src/Tovan/GridGenerator.h"
 #include "lib/src/Tovan/TFile.h"
@@ -16,10 +17,7 @@ constexpr int kRows = 10000;
 
 std::string TempPath() {
     static const std::string path = [] {
-        char dir[] = "/tmp/varnolt-bench-XXXXXX";
-        if (!mkdtemp(dir))
-            std::abort();
-        return std::string(dir) + "/table.html";
+        return MakeScratchFolder("varnolt-bench") + "/table.html";
     }();
     return path;
 }
@@ -56,7 +54,7 @@ BENCHMARK(BM_GridGenerator)->Unit(benchmark::kMillisecond);
 void BM_HandFormatted(benchmark::State& state) {
     char cell[512];
     for (auto _ : state) {
-        FILE* f = std::fopen(TempPath().c_str(), "w");
+        FILE* f = OpenScratchFile(TempPath(), "w");
         std::fputs("<tr class=\"\">\r\n", f);
         for (int r = 0; r < kRows; ++r) {
             std::snprintf(cell, sizeof cell,

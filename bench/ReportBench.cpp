@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchRatio.h"
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/ReportTemplateManager.h"
@@ -36,8 +37,7 @@ struct Setup {
     std::string Out() const { return root + "/out"; }
 
     Setup() {
-        char templ[] = "/tmp/varnolt-reportbench-XXXXXX";
-        root = mkdtemp(templ);
+        root = MakeScratchFolder("varnolt-reportbench");
         std::filesystem::create_directories(root + "/prj");
         CQuillaryDataManager& dm = CQuillaryDataManager::GetInstance();
         CQLProject settings;
@@ -92,18 +92,17 @@ struct Setup {
 
     static std::string Read(const std::string& path) {
         std::string bytes;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buf[65536];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                bytes.append(buf, n);
-            std::fclose(f);
-        }
+        FILE* f = OpenScratchFile(path, "rb");
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.append(buf, n);
+        std::fclose(f);
         return bytes;
     }
     // The baseline: the finished bytes through a plain buffered stream.
     void PlainWrite(const std::string& bytes, const std::string& path) const {
-        FILE* f = std::fopen(path.c_str(), "wb");
+        FILE* f = OpenScratchFile(path, "wb");
         for (size_t at = 0; at < bytes.size(); at += 65536)
             std::fwrite(bytes.data() + at, 1, std::min<size_t>(65536, bytes.size() - at), f);
         if (std::fclose(f) != 0)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "BenchRatio.h"
 #include "SerpPages.h"
 #include "engine/SearchPageParser.h"
@@ -94,12 +95,9 @@ std::map<std::string, CPageFigures> RunPython(const std::filesystem::path& dir) 
 std::map<std::string, CPageFigures>& PythonFigures() {
     static std::map<std::string, CPageFigures> figures = [] {
         std::map<std::string, CPageFigures> f;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/varnolt-serp-bench-XXXXXX";
-        if (mkdtemp(dir.data())) {
-            f = RunPython(dir);
-            std::filesystem::remove_all(dir);
-        }
+        const std::string dir = MakeScratchFolder("varnolt-serp-bench");
+        f = RunPython(dir);
+        std::filesystem::remove_all(dir);
         return f;
     }();
     return figures;

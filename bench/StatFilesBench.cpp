@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchScratch.h"
 #include "bench/BenchRatio.h"
 #include "engine/PrjStatData.h"
 #include "platform/Utf.h"
@@ -80,10 +81,7 @@ Project* g_project = nullptr;
 Project& TheProject() {
     static Project* project = [] {
         auto* p = new Project;
-        std::string templ = (std::filesystem::temp_directory_path() / "statbenchXXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            std::abort();
-        p->folder = templ;
+        p->folder = MakeScratchFolder("statbench");
         Fill(p->stat);
         p->stat.BuildDomainStats();
         if (!SaveKeywordStatFile(p->stat, p->Ostat(), p->prj) || !SavePrjStatFile(p->prj, p->Prjstat()))
@@ -124,7 +122,7 @@ void BM_PlainBufferedWrite(benchmark::State& state) {
     std::vector<char> block(4096, 'x');
     const std::string path = p.folder + "/plain.bin";
     for (auto _ : state) {
-        FILE* f = std::fopen(path.c_str(), "wb");
+        FILE* f = OpenScratchFile(path, "wb");
         for (uint64_t done = 0; done < total; done += block.size())
             std::fwrite(block.data(), 1, std::min<uint64_t>(block.size(), total - done), f);
         std::fflush(f);
@@ -151,7 +149,7 @@ void BM_PlainBufferedReadPrjStat(benchmark::State& state) {
     const std::string path = p.folder + "/prjstat.dat";
     std::vector<char> block(4096);
     for (auto _ : state) {
-        FILE* f = std::fopen(path.c_str(), "rb");
+        FILE* f = OpenScratchFile(path, "rb");
         size_t sum = 0, n;
         while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
             sum += static_cast<unsigned char>(block[n - 1]) + n;
@@ -193,15 +191,18 @@ void BM_DetailReads(benchmark::State& state) {
     Project& p = TheProject();
     PickDetailRecords(p);
     const CString ostat = p.Ostat();
+    // Each read is given its record's extent from the summary, as the data manager's are.
+    CRecordExtents extents;
+    extents.Build(p.prj);
     for (auto _ : state) {
         for (const auto& [offset, isDomain] : p.detailOffsets) {
             bool ok;
             if (isDomain) {
                 CDomainResultData d;
-                ok = ReadDomainRecordAt(ostat, offset, d);
+                ok = ReadDomainRecordAt(ostat, offset, d, extents.ExtentOf(offset));
             } else {
                 CKeywordResultData k;
-                ok = ReadKeywordRecordAt(ostat, offset, k);
+                ok = ReadKeywordRecordAt(ostat, offset, k, extents.ExtentOf(offset));
             }
             if (!ok)
                 state.SkipWithError("detail read failed");

@@ -18,10 +18,10 @@ public:
     CDetailReadScope& operator=(const CDetailReadScope&) = delete;
 
 private:
-    friend bool ReadKeywordDetailRecord(const CString& path, int64_t offset, CKeywordResultData& data);
-    friend bool ReadDomainDetailRecord(const CString& path, int64_t offset, CDomainResultData& data);
+    friend bool ReadKeywordDetailRecord(const CString& path, int64_t offset, CKeywordResultData& data, uint64_t extent);
+    friend bool ReadDomainDetailRecord(const CString& path, int64_t offset, CDomainResultData& data, uint64_t extent);
     template <class RECORD>
-    bool Read(const CString& path, int64_t offset, RECORD& record);
+    bool Read(const CString& path, int64_t offset, RECORD& record, uint64_t extent);
 
     CDetailReadScope* m_pPrevious;
     CStatRecordReader m_reader;
@@ -29,6 +29,6 @@ private:
 };
 
 // One record of the file at path: through the live scope's open file, or with the file opened
-// for this record alone when no scope lives.
-bool ReadKeywordDetailRecord(const CString& path, int64_t offset, CKeywordResultData& data);
-bool ReadDomainDetailRecord(const CString& path, int64_t offset, CDomainResultData& data);
+// for this record alone when no scope lives. extent as for ReadKeywordRecordAt.
+bool ReadKeywordDetailRecord(const CString& path, int64_t offset, CKeywordResultData& data, uint64_t extent = 0);
+bool ReadDomainDetailRecord(const CString& path, int64_t offset, CDomainResultData& data, uint64_t extent = 0);

@@ -1,5 +1,6 @@
 #include "engine/DomainResultData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/KeywordStatData.h"
@@ -28,6 +29,75 @@ bool CDomainResultData::Load(CArchiveReader& ar) {
         return false;
     return LoadMapEntries(ar, m_mapAds, CAdwordItem::kMinStoredBytes) &&
            LoadMapEntries(ar, m_mapResults, CSearchResultItem::kMinStoredBytes);
+}
+
+namespace {
+
+// The four sums before the ads' count.
+constexpr uint64_t kAdsCountAt = 4 * 4;
+
+bool SkipAd(CArchiveReader& ar) {
+    int32_t n;
+    uint8_t top;
+    return ar.SkipString() && ar.SkipString() && ar.SkipString() && ar.SkipString() && ar.ReadI32(n) &&
+           ar.ReadI32(n) && ar.ReadI32(n) && ar.ReadU8(top);
+}
+
+bool SkipResult(CArchiveReader& ar) {
+    int32_t n;
+    return ar.SkipString() && ar.SkipString() && ar.ReadI32(n);
+}
+
+// As LoadMapEntries reads a map's entries, noting where each key ends.
+template <class SKIP>
+bool ScanEntries(CArchiveReader& ar, uint64_t minValueBytes, uint32_t& count, std::vector<uint64_t>& keyEnds,
+                 SKIP skipValue) {
+    if (!ar.ReadU32(count) || !ar.CanHold(count, 1 + minValueBytes))
+        return false;
+    keyEnds.clear();
+    keyEnds.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!ar.SkipString())
+            return false;
+        keyEnds.push_back(ar.GetPosition());
+        if (!skipValue(ar))
+            return false;
+    }
+    return true;
+}
+
+// The entries a failed LoadMapEntries from window bytes put in its map before it stopped:
+// none when the count does not fit, else each whose key the window holds.
+uint64_t EntriesBeforeFailure(uint64_t countAt, uint32_t count, const std::vector<uint64_t>& keyEnds,
+                              uint64_t minValueBytes, uint64_t window) {
+    if (window < countAt + 4 || count > (window - countAt - 4) / (1 + minValueBytes))
+        return 0;
+    return static_cast<uint64_t>(std::upper_bound(keyEnds.begin(), keyEnds.end(), window) - keyEnds.begin());
+}
+
+} // namespace
+
+bool CDomainResultData::ScanLayout(const uint8_t* data, size_t size, CStoredLayout& layout) {
+    CArchiveReader ar(data, size);
+    if (!ar.Seek(kAdsCountAt) || !ScanEntries(ar, CAdwordItem::kMinStoredBytes, layout.ads, layout.adKeyEnds, SkipAd))
+        return false;
+    layout.resultsCountAt = ar.GetPosition();
+    if (!ScanEntries(ar, CSearchResultItem::kMinStoredBytes, layout.results, layout.resultKeyEnds, SkipResult))
+        return false;
+    layout.end = ar.GetPosition();
+    return true;
+}
+
+void CDomainResultData::SizesAfterFailedLoad(const CStoredLayout& layout, uint64_t window, uint32_t& adsSize,
+                                             uint32_t& resultsSize) {
+    adsSize = CStringMap<CAdwordItem>::TableSizeAfter(
+        adsSize, EntriesBeforeFailure(kAdsCountAt, layout.ads, layout.adKeyEnds, CAdwordItem::kMinStoredBytes, window));
+    // The results are read only once the ads were all read.
+    if (window < layout.resultsCountAt)
+        return;
+    resultsSize = CStringMap<CSearchResultItem>::TableSizeAfter(
+        resultsSize, EntriesBeforeFailure(layout.resultsCountAt, layout.results, layout.resultKeyEnds,
+                                          CSearchResultItem::kMinStoredBytes, window));
 }
 
 float AdWeightA(int32_t order) {

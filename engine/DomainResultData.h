@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/AdwordItem.h"
 #include "engine/SearchResultItem.h"
@@ -24,8 +25,26 @@ public:
     static constexpr uint64_t kMinStoredBytes = 4 * 4 + 4 + 4;
 
     void Store(CArchiveWriter& ar) const;
-    // Empties both maps and zeroes the sums first.
+    // Empties both maps and zeroes the sums first. The maps keep their table sizes, so a load
+    // that failed part-way changes the order of the entries the next load of them gives.
     bool Load(CArchiveReader& ar);
+
+    // Where a stored record's parts end, counted from its first byte: what a reader needs to
+    // know what a load from a shorter window would have left behind without making that load.
+    struct CStoredLayout {
+        uint32_t ads = 0;
+        std::vector<uint64_t> adKeyEnds;
+        uint64_t resultsCountAt = 0;
+        uint32_t results = 0;
+        std::vector<uint64_t> resultKeyEnds;
+        uint64_t end = 0;
+    };
+    // False when the bytes do not hold a whole record.
+    static bool ScanLayout(const uint8_t* data, size_t size, CStoredLayout& layout);
+    // The table sizes of the two maps after a Load from the first window bytes of the record
+    // fails, from the sizes they had before it; window is shorter than the record.
+    static void SizesAfterFailedLoad(const CStoredLayout& layout, uint64_t window, uint32_t& adsSize,
+                                     uint32_t& resultsSize);
 };
 
 float CalcAvgAdPosition(const CStringMap<CAdwordItem>& mapAds);

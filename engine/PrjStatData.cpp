@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -324,12 +325,10 @@ bool LoadKeywordStatFile(CKeywordStatData& stat, const CString& path) {
            LoadMapEntries(ar, stat.m_mapDomains, CDomainResultData::kMinStoredBytes);
 }
 
-bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
-    prj.Clear();
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
-    CArchiveReader ar(bytes);
+namespace {
+
+bool LoadPrjStat(CPrjStatData& prj, const CString& path, const CFileBytes& bytes) {
+    CArchiveReader ar(bytes.Data(), bytes.Size());
     if (WrongMagic(ar, kPrjStatMagic, path))
         return false;
     uint32_t version = 0;
@@ -340,6 +339,24 @@ bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
         return false;
     return LoadMapEntries(ar, prj.m_mapKeywords, CPrjKeywordData::kStoredBytes) &&
            LoadMapEntries(ar, prj.m_mapDomains, CPrjDomainData::kStoredBytes);
+}
+
+// A thread keeps at most this much between two summaries it reads.
+constexpr size_t kKeptSummaryBytes = size_t{8} << 20;
+
+} // namespace
+
+bool LoadPrjStatFile(CPrjStatData& prj, const CString& path) {
+    prj.Clear();
+    // Start-up reads every project's summary, several threads side by side: each thread reads
+    // them one after another into the same block.
+    thread_local CFileBytes bytes;
+    if (!bytes.Read(path))
+        return false;
+    const bool ok = LoadPrjStat(prj, path, bytes);
+    if (bytes.Capacity() > kKeptSummaryBytes)
+        bytes.Release();
+    return ok;
 }
 
 CStatRecordReader::~CStatRecordReader() { Close(); }
@@ -358,63 +375,143 @@ bool CStatRecordReader::Close() {
     return ::close(fd) == 0;
 }
 
-// Reads from offset a window of the file large enough for one record: start small and widen
-// only while the record runs past the window, so a read costs about the record's size and never
-// allocates more than the file holds behind the offset.
+bool CStatRecordReader::ReadMore(int64_t offset, size_t& have, uint64_t window) {
+    // The buffer is kept from read to read; only the bytes read for this record count.
+    if (m_buffer.size() < window)
+        m_buffer.resize(static_cast<size_t>(window));
+    while (have < window) {
+        const ssize_t n = ::pread(m_fd, m_buffer.data() + have, static_cast<size_t>(window) - have,
+                                  offset + static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        have += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+namespace {
+
+// A keyword's record loads the same whatever a failed try left in it (its arrays are sized and
+// filled again), so from its extent it is decoded once. A competitor's record keeps the table
+// sizes its maps grew to in a failed try, and those set the order of its entries: it is decoded
+// once too, but with its tables sized as the tries of the growing windows would have left them.
 template <class RECORD>
-bool CStatRecordReader::ReadRecord(int64_t offset, RECORD& record) {
+constexpr bool kDecodedOnceFromItsExtent = std::is_same_v<RECORD, CKeywordResultData>;
+
+constexpr uint64_t kFirstWindow = 8 * 1024;
+
+// A competitor's record whose bytes are all in data, decoded once with its maps' tables at the
+// sizes the failed tries of the growing windows would have left them at, which gives the
+// entries in the order those tries give them. False, with the record's table sizes as they
+// were, when the bytes do not hold the record as stored.
+bool DecodeAsAfterTries(CDomainResultData& record, const uint8_t* data, size_t size, uint64_t remain) {
+    CDomainResultData::CStoredLayout layout;
+    if (!CDomainResultData::ScanLayout(data, size, layout))
+        return false;
+    const uint32_t adsBefore = record.m_mapAds.GetHashTableSize();
+    const uint32_t resultsBefore = record.m_mapResults.GetHashTableSize();
+    uint32_t ads = adsBefore, results = resultsBefore;
+    for (uint64_t window = std::min(remain, kFirstWindow); window < layout.end; window = std::min(remain, window * 4))
+        CDomainResultData::SizesAfterFailedLoad(layout, window, ads, results);
+    auto setSizes = [&](uint32_t adsSize, uint32_t resultsSize) {
+        record.m_mapAds.RemoveAll();
+        record.m_mapAds.InitHashTable(adsSize, false);
+        record.m_mapResults.RemoveAll();
+        record.m_mapResults.InitHashTable(resultsSize, false);
+    };
+    setSizes(ads, results);
+    CArchiveReader ar(data, size);
+    // A key stored twice would be one entry fewer than the tries counted on.
+    if (record.Load(ar) && static_cast<uint32_t>(record.m_mapAds.GetCount()) == layout.ads &&
+        static_cast<uint32_t>(record.m_mapResults.GetCount()) == layout.results)
+        return true;
+    setSizes(adsBefore, resultsBefore);
+    return false;
+}
+
+} // namespace
+
+// Decodes from offset a window of the file large enough for one record: start small and widen
+// only while the record runs past the window. The bytes are read once, all of the extent at
+// the start when it is known. A read costs about the record's size and never allocates more
+// than the file holds behind the offset.
+template <class RECORD>
+bool CStatRecordReader::ReadRecord(int64_t offset, RECORD& record, uint64_t extent) {
     struct stat st;
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || offset < 0 || offset > st.st_size)
         return false;
     const uint64_t remain = static_cast<uint64_t>(st.st_size - offset);
-    uint64_t window = std::min<uint64_t>(remain, 8 * 1024);
-    for (;;) {
-        // The buffer is kept from read to read; only its first window bytes count.
-        if (m_buffer.size() < window)
-            m_buffer.resize(static_cast<size_t>(window));
-        size_t got = 0;
-        while (got < window) {
-            const ssize_t n = ::pread(m_fd, m_buffer.data() + got, static_cast<size_t>(window) - got,
-                                      offset + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        if (got < window)
-            return false;
+    size_t have = 0;
+    auto decode = [&](uint64_t window) {
         CArchiveReader ar(m_buffer.data(), static_cast<size_t>(window));
-        if (record.Load(ar))
+        return record.Load(ar);
+    };
+    if (extent > 0) {
+        const uint64_t window = std::min(extent, remain);
+        if (!ReadMore(offset, have, window))
+            return false;
+        if constexpr (kDecodedOnceFromItsExtent<RECORD>) {
+            if (decode(window))
+                return true;
+            if (window == remain)
+                return false;
+        } else {
+            if (DecodeAsAfterTries(record, m_buffer.data(), static_cast<size_t>(window), remain))
+                return true;
+        }
+    }
+    for (uint64_t window = std::min(remain, kFirstWindow);; window = std::min(remain, window * 4)) {
+        if (!ReadMore(offset, have, window))
+            return false;
+        if (decode(window))
             return true;
         if (window == remain)
             return false;
-        window = std::min<uint64_t>(remain, window * 4);
     }
 }
 
-template bool CStatRecordReader::ReadRecord(int64_t, CKeywordResultData&);
-template bool CStatRecordReader::ReadRecord(int64_t, CDomainResultData&);
+template bool CStatRecordReader::ReadRecord(int64_t, CKeywordResultData&, uint64_t);
+template bool CStatRecordReader::ReadRecord(int64_t, CDomainResultData&, uint64_t);
+
+void CRecordExtents::Build(const CPrjStatData& prj) {
+    m_offsets.clear();
+    m_offsets.reserve(static_cast<size_t>(prj.m_mapKeywords.GetCount() + prj.m_mapDomains.GetCount()));
+    for (POSITION pos = prj.m_mapKeywords.GetStartPosition(); pos;)
+        m_offsets.push_back(prj.m_mapKeywords.GetNextAssoc(pos)->value.m_nOffset);
+    for (POSITION pos = prj.m_mapDomains.GetStartPosition(); pos;)
+        m_offsets.push_back(prj.m_mapDomains.GetNextAssoc(pos)->value.m_nOffset);
+    std::sort(m_offsets.begin(), m_offsets.end());
+}
+
+uint64_t CRecordExtents::ExtentOf(int64_t offset) const {
+    auto at = std::lower_bound(m_offsets.begin(), m_offsets.end(), offset);
+    if (at == m_offsets.end() || *at != offset)
+        return 0;
+    auto next = std::upper_bound(at, m_offsets.end(), offset);
+    return next == m_offsets.end() ? kToFileEnd : static_cast<uint64_t>(*next - offset);
+}
 
 namespace {
 
 template <class RECORD>
-bool ReadRecordAt(const CString& path, int64_t offset, RECORD& record) {
+bool ReadRecordAt(const CString& path, int64_t offset, RECORD& record, uint64_t extent) {
     CStatRecordReader reader;
     if (!reader.Open(path))
         return false;
-    const bool ok = reader.Read(offset, record);
+    const bool ok = reader.Read(offset, record, extent);
     return reader.Close() && ok;
 }
 
 } // namespace
 
-bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data) {
-    return ReadRecordAt(path, offset, data);
+bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data, uint64_t extent) {
+    return ReadRecordAt(path, offset, data, extent);
 }
 
-bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& data) {
-    return ReadRecordAt(path, offset, data);
+bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& data, uint64_t extent) {
+    return ReadRecordAt(path, offset, data, extent);
 }
 
 bool CStatFilePair::WriteKeywordStat(CKeywordStatData& stat, const CString& ostatPath, CPrjStatData& prj) {

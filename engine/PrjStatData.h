@@ -83,9 +83,25 @@ bool LoadKeywordStatFile(CKeywordStatData& stat, const CString& path);
 bool SavePrjStatFile(const CPrjStatData& prj, const CString& path);
 bool LoadPrjStatFile(CPrjStatData& prj, const CString& path);
 
+// How many bytes of ostat.dat a record may take: from its offset up to the next record's
+// offset that the summary gives, or (kToFileEnd) up to the file's end; 0 when not known.
+// An extent only spares the reader from guessing: one that is wrong costs time, never the
+// record, since a record that does not load from its extent is read as if none were known.
+constexpr uint64_t kToFileEnd = UINT64_MAX;
+
+class CRecordExtents {
+public:
+    void Build(const CPrjStatData& prj);
+    void Clear() { m_offsets.clear(); }
+    uint64_t ExtentOf(int64_t offset) const;
+
+private:
+    std::vector<int64_t> m_offsets; // every record's offset, ascending
+};
+
 // One record read at a stored offset, without reading the rest of ostat.dat.
-bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data);
-bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& data);
+bool ReadKeywordRecordAt(const CString& path, int64_t offset, CKeywordResultData& data, uint64_t extent = 0);
+bool ReadDomainRecordAt(const CString& path, int64_t offset, CDomainResultData& data, uint64_t extent = 0);
 
 // ostat.dat held open for many records read by offset, as an export reads thousands of them.
 // Each read is bounded by the file's size at that moment and fails on a record that does not
@@ -101,12 +117,14 @@ public:
     // False when the close fails; an unopened reader closes successfully.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
-    bool Read(int64_t offset, CKeywordResultData& data) { return ReadRecord(offset, data); }
-    bool Read(int64_t offset, CDomainResultData& data) { return ReadRecord(offset, data); }
+    bool Read(int64_t offset, CKeywordResultData& data, uint64_t extent = 0) { return ReadRecord(offset, data, extent); }
+    bool Read(int64_t offset, CDomainResultData& data, uint64_t extent = 0) { return ReadRecord(offset, data, extent); }
 
 private:
     template <class RECORD>
-    bool ReadRecord(int64_t offset, RECORD& record);
+    bool ReadRecord(int64_t offset, RECORD& record, uint64_t extent);
+    // Reads the bytes from offset + have up to offset + window into the buffer.
+    bool ReadMore(int64_t offset, size_t& have, uint64_t window);
 
     int m_fd = -1;
     std::vector<uint8_t> m_buffer;

@@ -366,7 +366,7 @@ bool CQuillaryDataManager::ReadDetail(int index, int64_t offset, RECORD& record,
         return false;
     }
     // A record that fails half-way leaves nothing behind.
-    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, record)) {
+    if (!read(m_arrProjects[index].GetKeywordStatPath(), offset, record, DetailExtent(index, offset))) {
         record = RECORD();
         return false;
     }
@@ -392,6 +392,22 @@ bool CQuillaryDataManager::ReadKeywordDetail(int index, int64_t offset, CKeyword
 
 bool CQuillaryDataManager::ReadDomainDetail(int index, int64_t offset, CDomainResultData& record) const {
     return ReadDetail(index, offset, record, ReadDomainDetailRecord);
+}
+
+uint64_t CQuillaryDataManager::DetailExtent(int index, int64_t offset) const {
+    const CQLProject& project = m_arrProjects[index];
+    const CPrjStatData& prj = project.m_PrjStat;
+    auto& of = m_detailExtentsOf;
+    if (of.index != index || of.id != project.m_nId || of.keywords != prj.m_mapKeywords.GetCount() ||
+        of.domains != prj.m_mapDomains.GetCount() || of.lastUpdate != prj.m_tLastUpdate) {
+        m_detailExtents.Build(prj);
+        of.index = index;
+        of.id = project.m_nId;
+        of.keywords = prj.m_mapKeywords.GetCount();
+        of.domains = prj.m_mapDomains.GetCount();
+        of.lastUpdate = prj.m_tLastUpdate;
+    }
+    return m_detailExtents.ExtentOf(offset);
 }
 
 bool CQuillaryDataManager::LoadKeywordDetail(int index, int64_t offset) {

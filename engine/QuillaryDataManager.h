@@ -101,6 +101,18 @@ private:
     bool ReadDetail(int index, int64_t offset, RECORD& record, READER read) const;
     template <class RECORD, class READER>
     bool LoadDetail(int index, int64_t offset, RECORD& slot, READER read);
+    // The record extents of the project whose details were read last, kept while its summary
+    // seems unchanged: an export reads thousands of records of one project in a row, and a
+    // stale extent only costs time.
+    uint64_t DetailExtent(int index, int64_t offset) const;
+    mutable CRecordExtents m_detailExtents;
+    mutable struct {
+        int index = -1;
+        int id = 0;
+        int keywords = -1;
+        int domains = -1;
+        int64_t lastUpdate = 0;
+    } m_detailExtentsOf;
 };
 
 extern CQuillaryDataManager* g_pDataManager;

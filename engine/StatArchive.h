@@ -46,7 +46,7 @@ bool LoadMapEntries(CArchiveReader& ar, CStringMap<VALUE, ARG>& map, uint64_t mi
         return false;
     CString key;
     for (uint32_t i = 0; i < count; ++i)
-        if (!ar.ReadString(key) || !map[key].Load(ar))
+        if (!ar.ReadString(key) || !map.FindOrInsert(std::move(key)).Load(ar))
             return false;
     return true;
 }

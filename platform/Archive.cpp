@@ -3,7 +3,12 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Utf.h"
 
@@ -166,11 +171,11 @@ bool CArchiveReader::ReadBytes(void* out, size_t size) {
     return true;
 }
 
-bool CArchiveReader::ReadString(CString& text) {
+bool CArchiveReader::ReadStringBytes(const uint8_t*& p, uint64_t& len, bool& unicode) {
     // Length prefix: a byte below FF is the length of an 8-bit text; FF FFFE marks UTF-16 and
     // restarts the prefix; FF + 16-bit (below FFFF), then 32-bit, then 64-bit lengths follow.
-    bool unicode = false;
-    uint64_t len = 0;
+    unicode = false;
+    len = 0;
     uint8_t b;
     if (!ReadU8(b))
         return false;
@@ -208,8 +213,24 @@ haveLength:
     const uint64_t bytes = unicode ? len * 2 : len;
     if (len > Remaining() || bytes > Remaining())
         return false;
-    const uint8_t* p;
     Take(static_cast<size_t>(bytes), p);
+    return true;
+}
+
+bool CArchiveReader::SkipString() {
+    const uint8_t* p;
+    uint64_t len;
+    bool unicode;
+    return ReadStringBytes(p, len, unicode);
+}
+
+bool CArchiveReader::ReadString(CString& text) {
+    const uint8_t* p;
+    uint64_t len;
+    bool unicode;
+    if (!ReadStringBytes(p, len, unicode))
+        return false;
+    const uint64_t bytes = unicode ? len * 2 : len;
     if (unicode) {
         std::u16string s(static_cast<size_t>(len), u'\0');
         if constexpr (std::endian::native == std::endian::little) {
@@ -266,4 +287,45 @@ bool ReadWholeFile(const CString& path, std::vector<uint8_t>& bytes, uint64_t ma
         return false;
     }
     return true;
+}
+
+bool CFileBytes::Read(const CString& path, uint64_t maxBytes) {
+    m_size = 0;
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes)
+        return false;
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (size > m_capacity) {
+        m_data.reset();
+        m_capacity = 0;
+        // Left uninitialised: the read fills all of it or the bytes are dropped.
+        m_data.reset(new (std::nothrow) uint8_t[size]);
+        if (!m_data)
+            return false;
+        m_capacity = size;
+    }
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, m_data.get() + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    m_size = size;
+    return true;
+}
+
+void CFileBytes::Release() {
+    m_data.reset();
+    m_capacity = 0;
+    m_size = 0;
 }

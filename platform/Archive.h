@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     bool ReadDouble(double& v);
     bool ReadBytes(void* out, size_t size);
     bool ReadString(CString& text);
+    // Steps over a string as ReadString reads it, without converting it.
+    bool SkipString();
     bool ReadTime(int64_t& seconds);
 
     // True when count items of at least minItemBytes each can still be read; use it before
@@ -62,6 +65,7 @@ public:
 
 private:
     bool Take(size_t n, const uint8_t*& p);
+    bool ReadStringBytes(const uint8_t*& p, uint64_t& len, bool& unicode);
 
     const uint8_t* m_data;
     size_t m_size;
@@ -70,3 +74,23 @@ private:
 
 // Reads a whole file into bytes; false when it cannot be opened or read, or is larger than maxBytes.
 bool ReadWholeFile(const CString& path, std::vector<uint8_t>& bytes, uint64_t maxBytes = UINT64_C(1) << 32);
+
+// A whole file's bytes in a block kept from one read to the next: a file no larger than the
+// block reuses it, and the block is never zero-filled before the file's bytes go over it, as
+// start-up reads hundreds of summaries in a row.
+class CFileBytes {
+public:
+    // False when the file cannot be opened or read whole, or is larger than maxBytes; the bytes
+    // are then empty.
+    bool Read(const CString& path, uint64_t maxBytes = UINT64_C(1) << 32);
+    // Gives the block back to the system.
+    void Release();
+    const uint8_t* Data() const { return m_data.get(); }
+    size_t Size() const { return m_size; }
+    size_t Capacity() const { return m_capacity; }
+
+private:
+    std::unique_ptr<uint8_t[]> m_data;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
+};

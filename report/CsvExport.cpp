@@ -1,6 +1,9 @@
 #include "report/CsvExport.h"
 
 #include <charconv>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "engine/DetailReadScope.h"
@@ -33,45 +36,67 @@ std::u16string_view WithoutZeros(const std::u16string& text, std::u16string& scr
     return scratch;
 }
 
-// The quoted field of text in UTF-8, as QuoteCsvField forms it, converted straight into out:
-// the quote is ASCII, so runs of ASCII are copied with it doubled and the rest is converted as
-// it stands.
+// The quoted field of text in UTF-8, as QuoteCsvField forms it, converted straight into out
+// in one pass once the zeros are gone: a quote is doubled and every other unit converted as
+// AppendUtf16AsUtf8 does (a lone surrogate becomes U+FFFD). No unit needs more than three bytes,
+// so the room is made once and trimmed at the end.
 void AppendField(std::string& out, const CString& text) {
     std::u16string scratch;
     const std::u16string_view s = WithoutZeros(text.str(), scratch);
-    out += '"';
-    for (size_t i = 0; i < s.size();) {
-        size_t end = i;
-        while (end < s.size() && s[end] < 0x80)
-            ++end;
-        if (end > i) {
-            // Most runs hold no quote: those are narrowed in one branch-free pass.
-            bool plain = true;
-            for (size_t k = i; k < end; ++k)
-                plain &= s[k] != u'"';
-            const size_t at = out.size();
-            out.resize(at + (plain ? 1 : 2) * (end - i));
-            char* dest = out.data() + at;
-            if (plain) {
-                for (size_t k = i; k < end; ++k)
-                    dest[k - i] = static_cast<char>(s[k]);
-                i = end;
-            } else {
-                for (; i < end; ++i) {
-                    const char c = static_cast<char>(s[i]);
-                    if (c == '"')
-                        *dest++ = '"';
-                    *dest++ = c;
-                }
-                out.resize(static_cast<size_t>(dest - out.data()));
-            }
+    const size_t n = s.size();
+    const size_t at = out.size();
+    out.resize(at + 3 * n + 2);
+    char* dest = out.data() + at;
+    *dest++ = '"';
+    for (size_t i = 0; i < n;) {
+#if defined(__SSE2__)
+        // Eight plain ASCII units at a time: none at 0x80 or above, no quote.
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i quote = _mm_set1_epi16('"');
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 8 <= n) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, zero)),
+                _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero), _mm_set1_epi16(-1)));
+            if (_mm_movemask_epi8(special) != 0)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(units, units));
+            dest += 8;
+            i += 8;
         }
-        while (end < s.size() && s[end] >= 0x80)
-            ++end;
-        AppendUtf16AsUtf8(out, s.substr(i, end - i));
-        i = end;
+        if (i == n)
+            break;
+#endif
+        const char16_t c = s[i++];
+        if (c < 0x80) {
+            if (c == u'"')
+                *dest++ = '"';
+            if (c != u'\0')
+                *dest++ = static_cast<char>(c);
+            continue;
+        }
+        char32_t cp = c;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
+                cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (s[i++] - 0xDC00);
+            else
+                cp = 0xFFFD;
+        }
+        if (cp < 0x800) {
+            *dest++ = static_cast<char>(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            *dest++ = static_cast<char>(0xE0 | (cp >> 12));
+            *dest++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            *dest++ = static_cast<char>(0xF0 | (cp >> 18));
+            *dest++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *dest++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        *dest++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    out += '"';
+    *dest++ = '"';
+    out.resize(static_cast<size_t>(dest - out.data()));
 }
 
 // Numbers are appended in place; the formatter would build a string for each.

@@ -222,6 +222,75 @@ TEST(PrjStatData, FixturesLoadIntoTheFieldsTheyWereWrittenFrom) {
     ExpectSameDomain(oneDomain, domainExpected->value);
 }
 
+template <class VALUE>
+std::vector<std::u16string> KeysInOrder(const CStringMap<VALUE>& map) {
+    std::vector<std::u16string> keys;
+    for (POSITION pos = map.GetStartPosition(); pos;)
+        keys.push_back(map.GetNextAssoc(pos)->key.str());
+    return keys;
+}
+
+// A record read with its extent, with a wrong one or with none is the same record, down to the
+// order of a competitor's entries: a competitor of 900 results needs the widest windows.
+TEST(PrjStatData, ARecordReadWithAnyExtentIsTheRecordReadWithout) {
+    TempDir dir;
+    CKeywordStatData stat;
+    for (int k = 0; k < 900; ++k) {
+        CKeywordResultData& data = stat.m_mapKeywords[Text("keyword phrase number " + std::to_string(k))];
+        for (int r = 0; r < (k == 0 ? 400 : 1); ++r) {
+            CSearchResultItem item;
+            item.m_strTitle = Text("A result title of some length " + std::to_string(r));
+            item.m_strUrl = Text("http://www.big" + std::to_string(r % 2) + ".example/page/" + std::to_string(r));
+            item.m_nPosition = r + 1;
+            data.m_arrResults.Add(item);
+        }
+        CAdwordItem ad;
+        ad.m_strTitle = u"Ad";
+        ad.m_strDisplayUrl = u"www.big0.example";
+        ad.m_nOrder = 1;
+        data.m_arrAds.Add(ad);
+    }
+    stat.BuildDomainStats();
+    CPrjStatData prj;
+    ASSERT_TRUE(SaveKeywordStatFile(stat, dir.WFile("ostat.dat"), prj));
+    CRecordExtents extents;
+    extents.Build(prj);
+    const CString ostat = dir.WFile("ostat.dat");
+    bool sawLarge = false;
+    auto tries = [](uint64_t exact) {
+        return std::vector<uint64_t>{exact, kToFileEnd, exact / 2, exact + 1000, 1};
+    };
+    for (POSITION pos = prj.m_mapDomains.GetStartPosition(); pos;) {
+        const auto* p = prj.m_mapDomains.GetNextAssoc(pos);
+        SCOPED_TRACE(Utf16ToUtf8(p->key.str()));
+        CDomainResultData plain;
+        ASSERT_TRUE(ReadDomainRecordAt(ostat, p->value.m_nOffset, plain));
+        sawLarge = sawLarge || plain.m_mapResults.GetCount() > 500;
+        // Taken first: the comparison below looks entries up, which moves them.
+        const auto results = KeysInOrder(plain.m_mapResults), ads = KeysInOrder(plain.m_mapAds);
+        for (uint64_t extent : tries(extents.ExtentOf(p->value.m_nOffset))) {
+            SCOPED_TRACE(extent);
+            CDomainResultData read;
+            ASSERT_TRUE(ReadDomainRecordAt(ostat, p->value.m_nOffset, read, extent));
+            EXPECT_EQ(KeysInOrder(read.m_mapResults), results);
+            EXPECT_EQ(KeysInOrder(read.m_mapAds), ads);
+            ExpectSameDomain(read, plain);
+        }
+    }
+    EXPECT_TRUE(sawLarge);
+    for (POSITION pos = prj.m_mapKeywords.GetStartPosition(); pos;) {
+        const auto* p = prj.m_mapKeywords.GetNextAssoc(pos);
+        CKeywordResultData plain;
+        ASSERT_TRUE(ReadKeywordRecordAt(ostat, p->value.m_nOffset, plain));
+        for (uint64_t extent : tries(extents.ExtentOf(p->value.m_nOffset))) {
+            CKeywordResultData read;
+            ASSERT_TRUE(ReadKeywordRecordAt(ostat, p->value.m_nOffset, read, extent));
+            EXPECT_TRUE(read == plain);
+        }
+    }
+    EXPECT_EQ(extents.ExtentOf(12345678), 0u);
+}
+
 TEST(PrjStatData, EveryStoredOffsetReadsBackTheSavedRecord) {
     TempDir dir;
     CKeywordStatData stat;

@@ -30,8 +30,8 @@ std::string Dump(const CConfigNode& node) {
     std::string out;
     for (const auto& [key, value] : node.GetValues())
         out += key + "=" + value + ";";
-    for (const CConfigNode* child : node.GetChildren())
-        for (const CConfigNode* n = child; n; n = n->GetNext())
+    for (const auto& child : node.GetChildren())
+        for (const CConfigNode* n = child.get(); n; n = n->GetNext())
             out += n->GetName() + "{" + Dump(*n) + "}";
     return out;
 }
@@ -152,7 +152,7 @@ TEST(ConfigFileManager, SameNameNodesFormAChainInFileOrder) {
     ASSERT_EQ(root->GetChildren().size(), 1u);
     CConfigNode* first = root->GetChildNode("Project");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, root->GetChildren()[0]);
+    EXPECT_EQ(first, root->GetChildren()[0].get());
     CConfigNode* second = root->GetChildNode("project", first);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(root->GetChildNode("project", second), nullptr);
@@ -280,6 +280,10 @@ TEST(ConfigFileManager, ListSplitting) {
         {"junk \"a\" junk \"b\"", true, {u"a", u"b"}},
         {"\"a\" \"b", false, {u"a"}},
         {"\\\"a\" \"b\"", false, {u" "}},
+        // Items longer than a vector block, and broken UTF-8 cut at a quote or an escape.
+        {"\"a keyword phrase of more than sixteen bytes\" \"\xE2\" \"\xFF\\\"\xC3\"", true,
+         {u"a keyword phrase of more than sixteen bytes", u"\uFFFD", u"\uFFFD\"\uFFFD"}},
+        {"\"ascii then \xC3\xBC after sixteen bytes\"", true, {u"ascii then \u00FC after sixteen bytes"}},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -326,6 +330,39 @@ TEST(ConfigFileManager, WriterProducesTheExactLayout) {
         manager.Close();
     }
     EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(Fixture("written-layout-bom.ml")));
+}
+
+TEST(ConfigFileManager, StringArrayItemsAreWrittenAsTheirEscapedUtf8) {
+    struct Case {
+        std::u16string item;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {u"a keyword phrase of more than sixteen units", "a keyword phrase of more than sixteen units"},
+        {u"", ""},
+        {u"\u00FCber \u65E5", "\xC3\xBC" "ber \xE6\x97\xA5"},
+        {u"say \"hi\" <b> #1 \\ \n\r", "say \\\"hi\\\" \\<b\\> \\#1 \\\\ \\n\\r"},
+        // A lone half of a pair is the replacement character.
+        {std::u16string(u"x\xD800y"), "x\xEF\xBF\xBDy"},
+        // The zero is dropped before the item is converted, which joins the two halves.
+        {std::u16string(u"\xD83D\0\xDE00", 3), "\xF0\x9F\x98\x80"},
+        {std::u16string(u"\x1A\u00FC\0", 3), "\xC3\xBC"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8String(CString(c.item)));
+        const std::string path = dir.File("array.ml");
+        {
+            CConfigFileManager manager;
+            ASSERT_TRUE(manager.OpenForWrite(W(path)));
+            CStringArray items;
+            items.Add(CString(c.item));
+            items.Add(CString(u"next"));
+            manager.GetRootNode()->WriteStringArray("list", items);
+            manager.Close();
+        }
+        EXPECT_EQ(ReadFileBytes(path), "\tlist=\"" + c.written + "\" \"next\" \r\n");
+    }
 }
 
 TEST(ConfigFileManager, ValuesRoundTrip) {

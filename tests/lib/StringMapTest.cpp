@@ -51,6 +51,16 @@ TEST(StringMap, HashIsTimes33OverUtf16Units) {
     for (int i = 0; i < 20; ++i)
         h = h * 33 + u'z';
     EXPECT_EQ(IntMap::HashKey(u"zzzzzzzzzzzzzzzzzzzz"), h);
+    // Every length, with units that overflow each step, against one unit at a time.
+    std::u16string key;
+    for (int n = 0; n < 14; ++n) {
+        SCOPED_TRACE(n);
+        uint32_t expected = 0;
+        for (char16_t c : key)
+            expected = expected * 33 + c;
+        EXPECT_EQ(IntMap::HashKey(key), expected);
+        key += static_cast<char16_t>(0xFFFF - n * 4099);
+    }
 }
 
 TEST(StringMap, KeysAreCaseSensitive) {
@@ -221,8 +231,7 @@ TEST(StringMap, RandomOperationsKeepTheExactOrderAndVisitEveryKeyOnce) {
             model.Insert(k);
         } else if (op < 9) {
             int v;
-            map.Lookup(k, v);
-            model.Find(k);
+            ASSERT_EQ(map.Lookup(k, v), model.Find(k)) << "step " << step;
         } else {
             map.RemoveKey(k);
             model.Remove(k);
@@ -235,6 +244,64 @@ TEST(StringMap, RandomOperationsKeepTheExactOrderAndVisitEveryKeyOnce) {
         }
     }
     EXPECT_EQ(Walk(map), model.Order());
+}
+
+// Keys of one stored hash share their place in the lookup index of a large map; each is still
+// found, removed and found again on its own.
+TEST(StringMap, KeysOfOneHashAreFoundAndRemovedInAnyOrder) {
+    IntMap map;
+    for (int i = 0; i < 500; ++i)
+        map[Key(i)] = i;
+    // (a, b) with a * 33 + b = 400 * 33: 200 keys of one hash.
+    std::vector<CString> same;
+    for (int a = 100; a < 300; ++a) {
+        const char16_t units[] = {static_cast<char16_t>(a), static_cast<char16_t>((400 - a) * 33)};
+        same.push_back(CString(std::u16string(units, 2)));
+        ASSERT_EQ(IntMap::HashKey(same.back()), 400u * 33);
+        map[same.back()] = a;
+    }
+    for (size_t i = 0; i < same.size(); i += 3)
+        EXPECT_TRUE(map.RemoveKey(same[i]));
+    EXPECT_EQ(map.GetCount(), 500 + 200 - 67);
+    for (size_t i = 0; i < same.size(); ++i) {
+        SCOPED_TRACE(i);
+        int v = -1;
+        EXPECT_EQ(map.Lookup(same[i], v), i % 3 != 0);
+        if (i % 3 != 0) {
+            EXPECT_EQ(v, static_cast<int>(i) + 100);
+        }
+    }
+    for (int i = 0; i < 500; ++i) {
+        int v = -1;
+        ASSERT_TRUE(map.Lookup(Key(i), v));
+        EXPECT_EQ(v, i);
+    }
+    for (size_t i = 0; i < same.size(); i += 3)
+        map[same[i]] = -2;
+    EXPECT_EQ(map.GetCount(), 700);
+    int v = 0;
+    EXPECT_TRUE(map.Lookup(same[0], v));
+    EXPECT_EQ(v, -2);
+    EXPECT_FALSE(map.Lookup(u"absent", v));
+}
+
+// Taking the key over gives the entry and the order indexing with its text gives.
+TEST(StringMap, FindOrInsertIsIndexingThatTakesTheNewKey) {
+    IntMap taken, copied;
+    for (int i = 0; i < 300; ++i) {
+        CString key = Key(i % 250);
+        copied[key] += i;
+        taken.FindOrInsert(std::move(key)) += i;
+    }
+    EXPECT_EQ(Walk(taken), Walk(copied));
+    int v = 0;
+    ASSERT_TRUE(taken.Lookup(Key(7), v));
+    EXPECT_EQ(v, 7 + 257);
+    CString existing = Key(8);
+    taken.FindOrInsert(std::move(existing)) = -1;
+    ASSERT_TRUE(taken.Lookup(Key(8), v));
+    EXPECT_EQ(v, -1);
+    EXPECT_EQ(taken.GetCount(), 250);
 }
 
 TEST(StringMap, MovedMapKeepsItsEntries) {

@@ -268,4 +268,17 @@ TEST(TFile, ReplacingRefusesWhatOpeningForWritingWouldRefuse) {
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"folder"});
 }
 
+// Only CR LF loses its CR; a lone CR, CRs in a row and a CR at the very end stay.
+TEST(TFile, TextModeDecodeDropsOnlyTheCrOfCrLf) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},  {"\r\r\n\r", "\r\n\r"},     {"\r", "\r"},
+        {"x\r\n\r\ny", "x\n\ny"},   {"\ra\rb\r\n", "\ra\rb\n"}, {"\r\n", "\n"},
+        {"no cr\n", "no cr\n"}, {"cut\r\n\x1A\r\nafter", "cut\n"},
+    };
+    for (const auto& [raw, text] : cases) {
+        SCOPED_TRACE(raw);
+        EXPECT_EQ(CTFile::DecodeTextMode(raw), text);
+    }
+}
+
 } // namespace

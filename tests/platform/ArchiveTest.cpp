@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -240,3 +241,34 @@ TEST(Archive, SeekStaysInsideTheData) {
     ASSERT_TRUE(r.ReadU8(b));
     EXPECT_EQ(b, 3);
 }
+
+namespace {
+
+// The block a read leaves is reused by the next read of a file no larger; a failed read leaves
+// no bytes behind, and neither does a file over the limit.
+TEST(FileBytes, ReadsWholeFilesAndReusesTheBlock) {
+    TempDir dir;
+    WriteFileBytes(dir.File("big"), std::string(5000, 'b'));
+    WriteFileBytes(dir.File("small"), "small file");
+    WriteFileBytes(dir.File("empty"), "");
+    CFileBytes bytes;
+    ASSERT_TRUE(bytes.Read(dir.WFile("big")));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), std::string(5000, 'b'));
+    const uint8_t* block = bytes.Data();
+    ASSERT_TRUE(bytes.Read(dir.WFile("small")));
+    EXPECT_EQ(bytes.Data(), block);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), "small file");
+    ASSERT_TRUE(bytes.Read(dir.WFile("empty")));
+    EXPECT_EQ(bytes.Size(), 0u);
+    ASSERT_TRUE(bytes.Read(dir.WFile("small")));
+    EXPECT_FALSE(bytes.Read(dir.WFile("big"), 4999));
+    EXPECT_EQ(bytes.Size(), 0u);
+    EXPECT_FALSE(bytes.Read(dir.WFile("absent")));
+    EXPECT_EQ(bytes.Size(), 0u);
+    EXPECT_FALSE(bytes.Read(dir.WPath()));
+    EXPECT_EQ(bytes.Size(), 0u);
+    bytes.Release();
+    EXPECT_EQ(bytes.Capacity(), 0u);
+}
+
+} // namespace

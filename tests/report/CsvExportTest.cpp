@@ -7,6 +7,7 @@
 
 #include "lib/src/Tovan/TFile.h"
 #include "lib/src/Tovan/Utf8.h"
+#include "platform/Utf.h"
 #include "report/ListSource.h"
 #include "support/ReportFixture.h"
 
@@ -116,6 +117,25 @@ TEST_F(CsvExportTest, CompetitorAdOnAKeywordWithoutSummaryEndsAfterTheTopField) 
     const std::string csv = Export();
     EXPECT_NE(csv.find("\r\n\"k\",\"t\",\"a.com\",\"d\",1,1,N\r\n\r\n\r\n\r\n"), std::string::npos);
     EXPECT_EQ(m_dm.m_arrProjects[i].m_PrjStat.m_mapKeywords.GetCount(), 0);
+}
+
+// A field reaches the file as its quoted form in UTF-8, whatever mix of plain runs, quotes,
+// zeros, non-ASCII and broken surrogates it holds.
+TEST_F(CsvExportTest, FieldsAreTheirQuotedFormInUtf8) {
+    const std::u16string titles[] = {
+        u"a plain ad title longer than eight units",
+        u"\"quoted\" title with \"\"two\"\" and \u00FCml\u00E4uts and \u65E5\u672C \U0001F600!",
+        std::u16string(u"zero\0in the middle of a long plain run\0", 39),
+        u"lone \xD800 high, lone \xDC00 low, pair \xD83D\xDE00, end \xD83D",
+        u"12345678\"",
+    };
+    for (const std::u16string& title : titles) {
+        SCOPED_TRACE(Utf16ToUtf8(title));
+        const int i = AddProject(u"P", {{u"k", 7, {{title, u"a.com", u"d"}}, {}}}, kCompetitorAds);
+        const std::string csv = Export();
+        EXPECT_NE(csv.find("\"k\"," + Utf16ToUtf8(QuoteCsvField(CString(title)).str()) + ",\"a.com\""), std::string::npos);
+        m_dm.m_arrProjects.RemoveAt(i);
+    }
 }
 
 TEST_F(CsvExportTest, ZerosAreLeftOutOfFields) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -271,6 +272,77 @@ int CListCtrlModel::CompareRows(size_t a, size_t b, const std::vector<const CStr
     return a > b ? sign : (a < b ? -sign : 0);
 }
 
+namespace {
+
+// A row's text where the sort reads it, beside the row's old position.
+struct SortKey {
+    const char16_t* text;
+    uint32_t length;
+    uint32_t row;
+};
+
+char16_t FoldAscii(char16_t c) { return static_cast<char16_t>(c - u'A') < 26 ? static_cast<char16_t>(c + 32) : c; }
+
+bool SameFourUnits(const char16_t* a, const char16_t* b) {
+    uint64_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+// CompareStringsNoCase, then the old position. Equal units need no folding, so runs of them
+// are skipped four at a time.
+bool TextBefore(const SortKey& a, const SortKey& b) {
+    const uint32_t n = std::min(a.length, b.length);
+    for (uint32_t i = 0; i < n;) {
+        if (i + 4 <= n && SameFourUnits(a.text + i, b.text + i)) {
+            i += 4;
+            continue;
+        }
+        if (a.text[i] != b.text[i]) {
+            const char16_t x = FoldAscii(a.text[i]), y = FoldAscii(b.text[i]);
+            if (x != y)
+                return x < y;
+        }
+        ++i;
+    }
+    return a.length != b.length ? a.length < b.length : a.row < b.row;
+}
+
+// The shorter number first, then by code unit, then the old position.
+bool NumberBefore(const SortKey& a, const SortKey& b) {
+    if (a.length != b.length)
+        return a.length < b.length;
+    for (uint32_t i = 0; i < a.length; ++i)
+        if (a.text[i] != b.text[i])
+            return a.text[i] < b.text[i];
+    return a.row < b.row;
+}
+
+} // namespace
+
+// The order CompareRows gives a text or number column. Every tie is broken by the old
+// position, so no two rows compare equal and an unstable sort gives that same order; a
+// descending sort is the ascending order with the two rows swapped, tie-break included.
+void CListCtrlModel::SortByText(const std::vector<const CString*>& texts, std::vector<size_t>& order) const {
+    std::vector<SortKey> keys(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        keys[i] = SortKey{texts[i]->GetString(), static_cast<uint32_t>(texts[i]->GetLength()), static_cast<uint32_t>(i)};
+    auto sortBy = [&](auto before) {
+        if (m_bAscending)
+            std::sort(keys.begin(), keys.end(), before);
+        else
+            std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) { return before(b, a); });
+    };
+    // Lambdas, so that the sort inlines the comparison.
+    if (m_bNumericSort)
+        sortBy([](const SortKey& a, const SortKey& b) { return NumberBefore(a, b); });
+    else
+        sortBy([](const SortKey& a, const SortKey& b) { return TextBefore(a, b); });
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].row;
+}
+
 bool CListCtrlModel::SortByColumn(int column, bool ascending) {
     if (column < 0 || column >= GetColumnCount()) {
         LogError("SortByColumn: column %d outside the %d columns", column, GetColumnCount());
@@ -307,11 +379,14 @@ bool CListCtrlModel::SortByColumn(int column, bool ascending) {
         }
     }
     std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    // Stable, so rows whose range keys are equal keep their order too; every other tie is
-    // broken by the old position.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return CompareRows(a, b, texts, first, second) < 0; });
+    if (m_bSameColumn || (m_bNumericSort && (type == eColumnRange || type == eColumnRange2))) {
+        std::iota(order.begin(), order.end(), size_t{0});
+        // Stable, so rows whose range keys are equal keep their order too.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return CompareRows(a, b, texts, first, second) < 0; });
+    } else {
+        SortByText(texts, order);
+    }
     std::vector<Row> sorted;
     sorted.reserve(n);
     for (size_t i : order)

@@ -163,6 +163,7 @@ protected:
     virtual int NewRowCheck() const { return 0; }
 
 private:
+    void SortByText(const std::vector<const CString*>& texts, std::vector<size_t>& order) const;
     int CompareRows(size_t a, size_t b, const std::vector<const CString*>& texts, const std::vector<int32_t>& first,
                     const std::vector<int32_t>& second) const;
     void NotifySelection();

@@ -4,11 +4,10 @@
 
 #include "lib/src/Tovan/Log.h"
 
-CBuffer::~CBuffer() { Free(); }
+CBuffer::~CBuffer() = default;
 
 void CBuffer::Free() {
-    delete[] m_pData;
-    m_pData = nullptr;
+    m_pData.reset();
     m_nSize = 0;
 }
 
@@ -18,7 +17,7 @@ bool CBuffer::Alloc(int size) {
         VARNOLT_LOG_ERROR(FormatStringA("invalid buffer size %d", size));
         return false;
     }
-    m_pData = new (std::nothrow) char[static_cast<size_t>(size)];
+    m_pData.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
     if (!m_pData) {
         VARNOLT_LOG_ERROR(FormatStringA("cannot allocate %d bytes", size));
         return false;

@@ -1,6 +1,8 @@
 // CBuffer: an owned block of bytes, left uninitialised by allocation.
 #pragma once
 
+#include <memory>
+
 class CBuffer {
 public:
     CBuffer() = default;
@@ -13,12 +15,12 @@ public:
     bool Alloc(int size);
     void Free();
 
-    char* GetData() { return m_pData; }
-    const char* GetData() const { return m_pData; }
+    char* GetData() { return m_pData.get(); }
+    const char* GetData() const { return m_pData.get(); }
     int GetSize() const { return m_nSize; }
     bool IsEmpty() const { return m_nSize == 0; }
 
 private:
-    char* m_pData = nullptr;
+    std::unique_ptr<char[]> m_pData;
     int m_nSize = 0;
 };

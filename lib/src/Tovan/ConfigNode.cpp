@@ -1,9 +1,15 @@
 #include "lib/src/Tovan/ConfigNode.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lib/src/Tovan/ConfigFileManager.h"
 #include "lib/src/Tovan/IntParse.h"
@@ -11,6 +17,7 @@
 #include "lib/src/Tovan/TException.h"
 #include "lib/src/Tovan/Utf8.h"
 #include "platform/String.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -38,6 +45,78 @@ const char* SkipEscaped(const char* p) {
     if (*p == '\\' && p[1] != '\0' && p[1] != '\n' && p[1] != '\r')
         return p + 2;
     return p + 1;
+}
+
+// Steps to the first of stops (a zero-terminated set that holds the backslash) that no backslash
+// protects, or to the text's end. The plain runs are skipped by strcspn, not byte by byte: a
+// keyword list is one value of a hundred kilobytes.
+const char* SkipToUnescaped(const char* p, const char* stops) {
+    for (;;) {
+        p += std::strcspn(p, stops);
+        if (*p != '\\')
+            return p;
+        p = SkipEscaped(p);
+    }
+}
+
+// The value scans below go eight bytes at a time: a keyword list is read back in one piece.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu;
+
+uint64_t LoadWord(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+bool IsAscii(std::string_view text) {
+    uint64_t any = 0;
+    size_t k = 0;
+    for (; k + 8 <= text.size(); k += 8)
+        any |= LoadWord(text.data() + k);
+    for (; k < text.size(); ++k)
+        any |= static_cast<unsigned char>(text[k]);
+    return (any & kHighBits) == 0;
+}
+
+size_t CountByte(std::string_view text, char c) {
+    const uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(c);
+    size_t count = 0;
+    size_t k = 0;
+    for (; k + 8 <= text.size(); k += 8) {
+        const uint64_t x = LoadWord(text.data() + k) ^ pattern;
+        // The high bit of each byte of t is clear exactly where that byte of x is zero.
+        const uint64_t t = ((x & kLowBits) + kLowBits) | x;
+        // One bit per matching byte, summed by the multiplication into the top byte.
+        count += static_cast<size_t>((((~t & kHighBits) >> 7) * 0x0101010101010101u) >> 56);
+    }
+    for (; k < text.size(); ++k)
+        count += text[k] == c;
+    return count;
+}
+
+// A byte of the configuration text below 0x80 always stands for itself, and the text's quotes
+// and backslashes are such bytes, so a piece cut at them widens to the same units as it would
+// inside the whole value.
+CString WidenItem(std::string_view utf8) {
+    if (!IsAscii(utf8))
+        return CString(Utf8ToUtf16(utf8));
+    std::u16string wide(utf8.size(), u'\0');
+    const size_t n = utf8.size();
+    const char* from = utf8.data();
+    char16_t* to = wide.data();
+    size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; k < n; ++k)
+        to[k] = static_cast<unsigned char>(from[k]);
+    return CString(std::move(wide));
 }
 
 // Scans from p for a '>' on the same line; null when the line or the text ends first.
@@ -155,19 +234,12 @@ CConfigNode::CConfigNode(CConfigFileManager* owner) : m_pOwner(owner) {}
 CConfigNode::~CConfigNode() {
     Clear();
     // A same-name chain can be as long as the file has nodes: free it in a loop, not by recursion.
-    CConfigNode* next = m_pNext;
-    m_pNext = nullptr;
-    while (next) {
-        CConfigNode* after = next->m_pNext;
-        next->m_pNext = nullptr;
-        delete next;
-        next = after;
-    }
+    std::unique_ptr<CConfigNode> next = std::move(m_pNext);
+    while (next)
+        next = std::move(next->m_pNext);
 }
 
 void CConfigNode::Clear() {
-    for (CConfigNode* child : m_arrChildren)
-        delete child;
     m_arrChildren.clear();
     m_arrChainTails.clear();
     m_arrValues.clear();
@@ -241,20 +313,26 @@ bool CConfigNode::GetStringArray(std::string_view key, CStringArray& items) cons
     const std::string* raw = FindValue(key);
     if (!raw)
         return false;
-    const std::u16string text = FromUtf8String(*raw).str();
-    const size_t n = text.size();
-    // Steps to the next double quote that no backslash protects, or to n.
-    const std::u16string_view view(text);
+    // The items are found in the UTF-8 text itself (see WidenItem), each widened once.
+    const char* const text = raw->data();
+    const size_t n = raw->size();
+    // Steps to the next double quote that no backslash protects, or to n; without a backslash
+    // in the value that is the next quote.
+    const bool anyEscape = std::memchr(text, '\\', n) != nullptr;
     auto nextQuote = [&](size_t i) {
-        for (;;) {
-            i = i < n ? view.find_first_of(u"\"\\", i) : std::u16string_view::npos;
-            if (i == std::u16string_view::npos)
-                return n;
-            if (view[i] == u'"')
-                return i;
-            i += 2;
+        if (!anyEscape) {
+            const void* q = i < n ? std::memchr(text + i, '"', n - i) : nullptr;
+            return q ? static_cast<size_t>(static_cast<const char*>(q) - text) : n;
         }
+        while (i < n) {
+            const char c = text[i];
+            if (c == '"')
+                return i;
+            i += c == '\\' ? 2 : 1;
+        }
+        return n;
     };
+    items.vec().reserve(CountByte(*raw, '"') / 2);
     size_t i = 0;
     for (;;) {
         size_t open = nextQuote(i);
@@ -266,7 +344,11 @@ bool CConfigNode::GetStringArray(std::string_view key, CStringArray& items) cons
                 m_pOwner->ReportParseError("miss right \"  ", false);
             return false;
         }
-        items.Add(CString(UnescapeValue(std::u16string_view(text).substr(open + 1, close - open - 1))));
+        const std::string_view item(text + open + 1, close - open - 1);
+        CString wide = WidenItem(item);
+        if (anyEscape && item.find('\\') != std::string_view::npos)
+            wide = CString(UnescapeValue(std::u16string_view(wide.str())));
+        items.Add(std::move(wide));
         i = close + 1;
     }
 }
@@ -277,7 +359,7 @@ CConfigNode* CConfigNode::GetChildNode(std::string_view name, const CConfigNode*
         return nullptr;
     if (it->second >= m_arrChildren.size())
         VARNOLT_THROW_SERIOUS("wrong index");
-    return previous ? previous->m_pNext : m_arrChildren[it->second];
+    return previous ? previous->m_pNext.get() : m_arrChildren[it->second].get();
 }
 
 bool CConfigNode::AddValue(std::string key, std::string value) {
@@ -308,25 +390,24 @@ CConfigNode* CConfigNode::AddParsedChild(std::string name) {
         cost += kFirstIndexCost + 2 * kFirstSlotCost;
     if (m_pOwner && !m_pOwner->ChargeLoad(cost))
         return nullptr;
-    auto child = new CConfigNode(m_pOwner);
+    auto child = std::make_unique<CConfigNode>(m_pOwner);
+    CConfigNode* const placed = child.get();
     child->m_nDepth = m_nDepth + 1;
     child->m_strName = name;
     if (it == m_mapChildIndex.end()) {
         m_mapChildIndex.emplace(std::move(name), m_arrChildren.size());
-        m_arrChildren.push_back(child);
+        m_arrChildren.push_back(std::move(child));
         m_arrChainTails.resize(m_arrChildren.size(), nullptr);
-        m_arrChainTails.back() = child;
-        return child;
+        m_arrChainTails.back() = placed;
+        return placed;
     }
-    if (it->second >= m_arrChildren.size() || it->second >= m_arrChainTails.size()) {
-        delete child;
+    if (it->second >= m_arrChildren.size() || it->second >= m_arrChainTails.size())
         VARNOLT_THROW_SERIOUS("wrong index");
-    }
     // Appending at the remembered end keeps a load linear in the number of same-name nodes.
     CConfigNode*& last = m_arrChainTails[it->second];
-    last->m_pNext = child;
-    last = child;
-    return child;
+    last->m_pNext = std::move(child);
+    last = placed;
+    return placed;
 }
 
 bool CConfigNode::ParseNode(const char*& p) {
@@ -400,8 +481,7 @@ bool CConfigNode::ParseNode(const char*& p) {
             ++p;
             LowerAscii(key);
             const char* valueStart = p;
-            while (*p != '\0' && *p != '\n' && *p != '\r' && *p != '#')
-                p = SkipEscaped(p);
+            p = SkipToUnescaped(p, "\\\n\r#");
             std::string_view value(valueStart, static_cast<size_t>(p - valueStart));
             if (*p == '#') {
                 while (*p != '\0' && *p != '\n')
@@ -417,8 +497,7 @@ bool CConfigNode::ParseNode(const char*& p) {
                 return false;
         } else {
             const char* textStart = p;
-            while (*p != '\0' && *p != '<' && *p != '\n' && *p != '\r')
-                p = SkipEscaped(p);
+            p = SkipToUnescaped(p, "\\<\n\r");
             if (!AddValue(std::string(), std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart))))))
                 return false;
         }
@@ -437,12 +516,13 @@ void CConfigNode::WriteOpenTag() {
 }
 
 CConfigNode* CConfigNode::AddChildNode(std::string_view name) {
-    auto child = new CConfigNode(m_pOwner);
+    auto child = std::make_unique<CConfigNode>(m_pOwner);
+    CConfigNode* const placed = child.get();
     child->m_nDepth = m_nDepth + 1;
     child->m_strName = std::string(name);
-    m_arrChildren.push_back(child);
-    child->WriteOpenTag();
-    return child;
+    m_arrChildren.push_back(std::move(child));
+    placed->WriteOpenTag();
+    return placed;
 }
 
 bool CConfigNode::WriteCloseTag() {
@@ -488,11 +568,44 @@ bool CConfigNode::WriteString(std::string_view key, const CString& text) {
 }
 
 bool CConfigNode::WriteStringArray(std::string_view key, const CStringArray& items) {
-    std::u16string list;
+    // The characters AppendEscaped changes, among those below 0x80.
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 0x80> special{};
+        for (char c : {'\n', '\r', '"', '<', '>', '#', '\\', '\0', '\x1A'})
+            special[static_cast<unsigned char>(c)] = true;
+        return special;
+    }();
+    std::string list;
+    std::u16string escaped;
+    // Each item goes to UTF-8 on its own: the quotes between items are ASCII, so no pair of
+    // surrogates spans two of them and the bytes are those of the whole list converted at once.
+    // An item is escaped as UTF-16 first, since a dropped zero can join two halves of a pair.
     for (const CString& item : items) {
-        list += u'"';
-        AppendEscaped(list, std::u16string_view(item.str()));
-        list += u"\" ";
+        list += '"';
+        const std::u16string_view text(item.str());
+        // Most items are plain ASCII: narrowed as they stand.
+        const size_t at = list.size();
+        list.resize(at + text.size());
+        char* to = list.data() + at;
+        size_t k = 0;
+        while (k < text.size() && text[k] < 0x80 && !kSpecial[text[k]]) {
+            to[k] = static_cast<char>(text[k]);
+            ++k;
+        }
+        if (k < text.size()) {
+            list.resize(at);
+            bool special = false;
+            for (char16_t c : text)
+                special = special || (c < 0x80 && kSpecial[c]);
+            if (special) {
+                escaped.clear();
+                AppendEscaped(escaped, text);
+                AppendUtf16AsUtf8(list, escaped);
+            } else {
+                AppendUtf16AsUtf8(list, text);
+            }
+        }
+        list += "\" ";
     }
-    return WriteRawValue(key, ToUtf8String(CString(std::move(list))));
+    return WriteRawValue(key, list);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,8 +35,8 @@ public:
     std::string GetName() const { return m_strName; }
     int GetDepth() const { return m_nDepth; }
     // The first node of each distinct child name; the others hang from GetNext.
-    const std::vector<CConfigNode*>& GetChildren() const { return m_arrChildren; }
-    CConfigNode* GetNext() const { return m_pNext; }
+    const std::vector<std::unique_ptr<CConfigNode>>& GetChildren() const { return m_arrChildren; }
+    CConfigNode* GetNext() const { return m_pNext.get(); }
     // Values in file order, each in its written form (escapes and quotes kept).
     const std::vector<std::pair<std::string, std::string>>& GetValues() const { return m_arrValues; }
     void Clear();
@@ -65,11 +66,12 @@ private:
     CConfigNode* AddParsedChild(std::string name);
     bool AddValue(std::string key, std::string value);
 
-    CConfigNode* m_pNext = nullptr;
+    // The next node of the same name owns the rest of the chain.
+    std::unique_ptr<CConfigNode> m_pNext;
     int m_nDepth = 0;
     std::string m_strName;
     std::string m_strIndent;
-    std::vector<CConfigNode*> m_arrChildren;
+    std::vector<std::unique_ptr<CConfigNode>> m_arrChildren;
     // Reader only: the last node of each child's same-name chain.
     std::vector<CConfigNode*> m_arrChainTails;
     std::vector<std::pair<std::string, std::string>> m_arrValues;

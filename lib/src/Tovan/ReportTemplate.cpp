@@ -35,7 +35,8 @@ bool ReadChildren(const CConfigNode* node, std::string_view what, Read read) {
         LogError("null %s node", what);
         return false;
     }
-    for (const CConfigNode* child : node->GetChildren()) {
+    for (const auto& owned : node->GetChildren()) {
+        const CConfigNode* child = owned.get();
         if (!child) {
             LogError("null node in %s", what);
             return false;
@@ -123,8 +124,8 @@ bool CReportTemplate::ParseNode(const CConfigNode* node) {
     if (name == "sectionstyle")
         return ReadPieceStyle(node, m_SectionStyle);
     // Any other node (the root among them) may enclose the known ones.
-    for (const CConfigNode* child : node->GetChildren())
-        if (!ParseNode(child))
+    for (const auto& child : node->GetChildren())
+        if (!ParseNode(child.get()))
             return false;
     return true;
 }

@@ -1,6 +1,8 @@
 // CStringMap: the string-keyed hash map whose iteration order is part of the statistics file
 // formats. The order rules are exact: buckets ascending, each chain from its head, and every
 // insertion, successful lookup and growth re-link puts the entry at its chain head.
+// A large map also keeps a lookup index beside its chains (open addressing on the stored hash):
+// it answers whether a key is present without walking a chain, and plays no part in the order.
 #pragma once
 
 #include <cassert>
@@ -40,10 +42,15 @@ public:
         return *this;
     }
 
+    // h = h * 33 + c over the key's units, modulo 2^32. Four units are folded at a time
+    // (33^4 = 1185921), which gives the same value with a shorter chain of multiplications.
     static uint32_t HashKey(std::u16string_view key) {
         uint32_t h = 0;
-        for (char16_t c : key)
-            h = h * 33 + c;
+        const char16_t* p = key.data();
+        for (size_t blocks = key.size() / 4; blocks > 0; --blocks, p += 4)
+            h = h * 1185921u + p[0] * 35937u + p[1] * 1089u + p[2] * 33u + p[3];
+        for (size_t rest = key.size() % 4; rest > 0; --rest, ++p)
+            h = h * 33 + *p;
         return h;
     }
 
@@ -55,6 +62,15 @@ public:
         m_nHashTableSize = hashSize;
         if (allocateNow)
             AllocTable();
+    }
+
+    // The table size an emptied map of that size reaches after that many insertions of new
+    // keys: it grows before an insertion that finds more than eight entries per bucket.
+    static uint32_t TableSizeAfter(uint32_t size, uint64_t insertions) {
+        for (uint64_t count = 1; count < insertions; ++count)
+            if (static_cast<uint64_t>(size) * 8 < count)
+                size = NextTableSize(size);
+        return size;
     }
 
     // Finds the key and moves its entry to the head of its chain.
@@ -69,6 +85,23 @@ public:
         assert(nHash == HashKey(key));
         if (!m_pHashTable)
             return nullptr;
+        if (m_pIndex) {
+            // The chain is walked only for a key the index holds, to move its entry to the head,
+            // and compared by address alone.
+            CAssoc* const found = IndexFind(key, nHash);
+            if (!found)
+                return nullptr;
+            CAssoc** at = &m_pHashTable[nHash % m_nHashTableSize];
+            while (*at != found)
+                at = &(*at)->pNext;
+            if (at != &m_pHashTable[nHash % m_nHashTableSize]) {
+                *at = found->pNext;
+                found->pNext = m_pHashTable[nHash % m_nHashTableSize];
+                m_pHashTable[nHash % m_nHashTableSize] = found;
+                ++m_nOrderVersion;
+            }
+            return found;
+        }
         CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize];
         CAssoc* const head = *link;
         for (CAssoc* p = head; p; link = &p->pNext, p = p->pNext) {
@@ -96,6 +129,20 @@ public:
 
     // A missing key gets a default-constructed value.
     VALUE& operator[](std::u16string_view key) {
+        return FindOrAdd(key, [key] { return CString(key); });
+    }
+
+    // The same, with the key's text moved into the entry when the key is new, as a load does
+    // with each key it has just read.
+    VALUE& FindOrInsert(CString&& key) {
+        return FindOrAdd(key.str(), [&key] { return std::move(key); });
+    }
+
+    void SetAt(std::u16string_view key, ARG_VALUE newValue) { (*this)[key] = newValue; }
+
+private:
+    template <class MAKE_KEY>
+    VALUE& FindOrAdd(std::u16string_view key, MAKE_KEY makeKey) {
         uint32_t nHash;
         CAssoc* p = GetAssocAt(key, nHash);
         if (p)
@@ -104,16 +151,17 @@ public:
             AllocTable();
         else if (static_cast<uint64_t>(m_nHashTableSize) * 8 < static_cast<uint64_t>(m_nCount))
             Rehash();
-        p = NewAssoc(key);
+        p = NewAssoc(makeKey());
         p->nHashValue = nHash;
         CAssoc*& bucket = m_pHashTable[nHash % m_nHashTableSize];
         p->pNext = bucket;
         bucket = p;
         ++m_nOrderVersion;
+        IndexAdd(p);
         return p->value;
     }
 
-    void SetAt(std::u16string_view key, ARG_VALUE newValue) { (*this)[key] = newValue; }
+public:
 
     bool RemoveKey(std::u16string_view key) {
         if (!m_pHashTable)
@@ -123,6 +171,7 @@ public:
         for (CAssoc* p = *link; p; link = &p->pNext, p = p->pNext) {
             if (p->nHashValue == nHash && p->key.str() == key) {
                 *link = p->pNext;
+                IndexRemove(p);
                 FreeAssoc(p);
                 ++m_nOrderVersion;
                 return true;
@@ -143,6 +192,8 @@ public:
             }
         }
         m_pHashTable.reset();
+        m_pIndex.reset();
+        m_nIndexSize = 0;
         m_nCount = 0;
         m_pFreeList = nullptr;
         while (m_pBlocks) {
@@ -207,6 +258,72 @@ private:
 
     static POSITION BeforeStart() { return reinterpret_cast<POSITION>(~uintptr_t(0)); }
 
+    // The index: a power-of-two table at most half full, each slot an entry's stored hash and
+    // the entry (null when free). Small maps have none; their chains are short.
+    struct IndexSlot {
+        uint32_t nHash;
+        CAssoc* p;
+    };
+    static constexpr int kIndexFrom = 64;
+
+    size_t IndexHome(uint32_t nHash) const {
+        // Fibonacci hashing spreads the stored hash, whose low bits vary little between keys.
+        return static_cast<size_t>((static_cast<uint64_t>(nHash) * 0x9E3779B97F4A7C15u) >> 32) & (m_nIndexSize - 1);
+    }
+
+    CAssoc* IndexFind(std::u16string_view key, uint32_t nHash) const {
+        for (size_t i = IndexHome(nHash);; i = (i + 1) & (m_nIndexSize - 1)) {
+            const IndexSlot& slot = m_pIndex[i];
+            if (!slot.p || (slot.nHash == nHash && slot.p->key.str() == key))
+                return slot.p;
+        }
+    }
+
+    void IndexPlace(CAssoc* p) {
+        size_t i = IndexHome(p->nHashValue);
+        while (m_pIndex[i].p)
+            i = (i + 1) & (m_nIndexSize - 1);
+        m_pIndex[i] = IndexSlot{p->nHashValue, p};
+    }
+
+    // Called once p is counted and linked.
+    void IndexAdd(CAssoc* p) {
+        if (m_pIndex && static_cast<size_t>(m_nCount) * 2 <= m_nIndexSize) {
+            IndexPlace(p);
+            return;
+        }
+        if (!m_pIndex && m_nCount < kIndexFrom)
+            return;
+        // (Re)built from the chains, p among them, at least three times the entries.
+        size_t size = 16;
+        while (size < static_cast<size_t>(m_nCount) * 3)
+            size *= 2;
+        m_pIndex.reset(new IndexSlot[size]());
+        m_nIndexSize = size;
+        for (uint32_t b = 0; b < m_nHashTableSize; ++b)
+            for (CAssoc* q = m_pHashTable[b]; q; q = q->pNext)
+                IndexPlace(q);
+    }
+
+    // Linear probing with the later slots of the run shifted back over the gap.
+    void IndexRemove(CAssoc* p) {
+        if (!m_pIndex)
+            return;
+        size_t i = IndexHome(p->nHashValue);
+        while (m_pIndex[i].p != p)
+            i = (i + 1) & (m_nIndexSize - 1);
+        for (size_t j = (i + 1) & (m_nIndexSize - 1); m_pIndex[j].p; j = (j + 1) & (m_nIndexSize - 1)) {
+            const size_t home = IndexHome(m_pIndex[j].nHash);
+            // The slot at j may fill the gap at i unless its home lies in (i, j].
+            const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (!stays) {
+                m_pIndex[i] = m_pIndex[j];
+                i = j;
+            }
+        }
+        m_pIndex[i] = IndexSlot{0, nullptr};
+    }
+
     void AllocTable() {
         m_pHashTable.reset(new CAssoc*[m_nHashTableSize]);
         std::memset(m_pHashTable.get(), 0, sizeof(CAssoc*) * m_nHashTableSize);
@@ -242,7 +359,7 @@ private:
         ++m_nOrderVersion;
     }
 
-    CAssoc* NewAssoc(std::u16string_view key) {
+    CAssoc* NewAssoc(CString key) {
         if (!m_pFreeList) {
             m_nBlockSize = m_nCount < 32 ? 10 : m_nCount < 96 ? 32 : m_nCount < 288 ? 96 : m_nCount < 864 ? 288 : 864;
             auto* raw = static_cast<unsigned char*>(
@@ -256,7 +373,7 @@ private:
         FreeSlot* slot = m_pFreeList;
         m_pFreeList = slot->pNext;
         slot->~FreeSlot();
-        CAssoc* p = new (static_cast<void*>(slot)) CAssoc{nullptr, 0, CString(key), VALUE()};
+        CAssoc* p = new (static_cast<void*>(slot)) CAssoc{nullptr, 0, std::move(key), VALUE()};
         ++m_nCount;
         return p;
     }
@@ -276,6 +393,8 @@ private:
         std::swap(m_pFreeList, other.m_pFreeList);
         std::swap(m_pBlocks, other.m_pBlocks);
         std::swap(m_nBlockSize, other.m_nBlockSize);
+        std::swap(m_pIndex, other.m_pIndex);
+        std::swap(m_nIndexSize, other.m_nIndexSize);
         ++m_nOrderVersion;
         ++other.m_nOrderVersion;
     }
@@ -286,6 +405,8 @@ private:
     FreeSlot* m_pFreeList = nullptr;
     Block* m_pBlocks = nullptr;
     int m_nBlockSize = 10;
+    std::unique_ptr<IndexSlot[]> m_pIndex;
+    size_t m_nIndexSize = 0;
     // Present in every build so the layout does not depend on NDEBUG; only debug builds check it.
     uint64_t m_nOrderVersion = 0;
     mutable uint64_t m_nWalkVersion = 0;

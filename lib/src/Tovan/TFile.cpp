@@ -258,10 +258,17 @@ void CTFile::DecodeTextModeInPlace(std::string& bytes) {
     size_t to = bytes.find('\r');
     if (to == std::string::npos)
         return;
-    for (size_t from = to; from < bytes.size(); ++from) {
-        if (bytes[from] == '\r' && from + 1 < bytes.size() && bytes[from + 1] == '\n')
-            continue;
-        bytes[to++] = bytes[from];
+    // Moves each run that starts at a CR (or at the LF after a dropped one) up to the next CR.
+    char* const data = bytes.data();
+    const size_t n = bytes.size();
+    for (size_t from = to; from < n;) {
+        if (from + 1 < n && data[from + 1] == '\n')
+            ++from;
+        const void* cr = std::memchr(data + from + 1, '\r', n - from - 1);
+        const size_t next = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : n;
+        std::memmove(data + to, data + from, next - from);
+        to += next - from;
+        from = next;
     }
     bytes.resize(to);
 }

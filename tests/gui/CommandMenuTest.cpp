@@ -15,6 +15,7 @@
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
 #include "gui/support/TestProjects.h"
+#include "gui/support/WxAssertRecorder.h"
 #include "ui/DialogRunner.h"
 #include "ui/MainFrame.h"
 #include "ui/ProjectView.h"
@@ -23,19 +24,11 @@
 
 namespace {
 
-std::vector<std::string> g_asserts;
-
-void RecordAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    g_asserts.push_back(std::string((file + ":" + wxString::Format("%d", line) + " " + func + ": " + cond + " " + msg).utf8_str()));
-}
-
 class CommandMenu : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(CQuillaryApp::SetUpProfile());
         CQuillaryDataManager::GetInstance().ResetToDefaults();
-        g_asserts.clear();
-        m_oldAssert = wxSetAssertHandler(RecordAssert);
         m_oldDialogs = SetDialogRunnerHook([this](wxDialog& dialog) {
             dialogs.push_back(dynamic_cast<CPrjSelDlg*>(&dialog) ? "CPrjSelDlg" : "another dialog");
             return wxID_CANCEL;
@@ -61,7 +54,6 @@ protected:
             g_pMainFrame->Close(true);
         RunUntil([] { return g_pMainFrame == nullptr; });
         SetDialogRunnerHook(m_oldDialogs);
-        wxSetAssertHandler(m_oldAssert);
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
     void AddProject(const char16_t* name) { AddUnanalysedProject(*m_frame->m_wndProjectView, name, u"garden tools"); }
@@ -76,13 +68,13 @@ protected:
     void PickWithKeys(int downs) { m_downs = downs; }
 
     GuiFolders m_folders;
+    WxAssertRecorder asserts;
     CMainFrame* m_frame = nullptr;
     std::vector<std::string> dialogs;
     int menusOpened = 0;
 
 private:
     int m_downs = 1;
-    wxAssertHandler_t m_oldAssert = nullptr;
     DialogRunnerHook m_oldDialogs;
 };
 
@@ -95,7 +87,7 @@ TEST_F(CommandMenu, ApplicationMenuRunsStartSearch) {
     ASSERT_TRUE(RunUntil([this] { return !dialogs.empty(); })) << "menus opened: " << menusOpened;
     EXPECT_EQ(menusOpened, 1);
     EXPECT_EQ(dialogs, std::vector<std::string>{"CPrjSelDlg"});
-    EXPECT_TRUE(g_asserts.empty()) << g_asserts.front();
+    EXPECT_TRUE(asserts.failures.empty()) << asserts.First();
     SaveScreenshot("command-menu-after-start-search", m_frame);
 }
 
@@ -110,7 +102,7 @@ TEST_F(CommandMenu, ProjectTreeMenuRunsNewProject) {
     ClickOn(tree, wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(RunUntil([&] { return newProject > 0; })) << "menus opened: " << menusOpened;
     EXPECT_EQ(newProject, 1);
-    EXPECT_TRUE(g_asserts.empty()) << g_asserts.front();
+    EXPECT_TRUE(asserts.failures.empty()) << asserts.First();
 }
 
 } // namespace

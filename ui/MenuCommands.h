@@ -1,5 +1,5 @@
-// Menus of the program's commands. wx takes menu ids only below 0x7FFF (it asserts on larger
-// ones), yet many of our command numbers lie above that. Such a command gets a wx id of its own
+// Menus of the program's commands. wx takes menu ids only below 0x7FFF (it asserts from there
+// up), yet many of our command numbers lie above that. Such a command gets a wx id of its own
 // for its menu item, and the item's choice and state reach the window as the command's number,
 // so event tables, ribbon buttons and the string table keep the program's numbers.
 #pragma once

@@ -27,6 +27,7 @@
 #include "ui/MainFrameCommandWindow.h"
 #include "ui/ControlVariants.h"
 #include "ui/HtmlHelpDialog.h"
+#include "ui/MenuCommands.h"
 #include "ui/PrjDataListView.h"
 #include "ui/ProjectView.h"
 #include "ui/QuillaryApp.h"
@@ -239,8 +240,8 @@ void CMainFrame::OnRibbonClick(wxRibbonButtonBarEvent& event) {
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
     wxMenu menu;
     if (event.GetId() == ID_EXPORT) {
-        menu.Append(ID_EXPORT_CSV, L"Export to CSV");
-        menu.Append(ID_EXPORT_HTML, L"Export to HTML");
+        AppendCommand(menu, ID_EXPORT_CSV, L"Export to CSV");
+        AppendCommand(menu, ID_EXPORT_HTML, L"Export to HTML");
     } else if (event.GetId() == ID_STYLE_MENU) {
         // Check items, not a radio group: a look outside the menu marks none of them.
         menu.AppendCheckItem(ID_VIEW_APPLOOK_OFF_2007_BLUE, L"&Blue Style");
@@ -250,13 +251,14 @@ void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
     } else {
         return;
     }
+    RouteCommandMenu(*this, menu);
     event.PopupMenu(&menu);
 }
 
 void CMainFrame::ShowAppMenu() {
     wxMenu menu;
     const auto item = [&](int id, unsigned text, EArt art) {
-        auto* entry = new wxMenuItem(&menu, id, ResText(text));
+        auto* entry = new wxMenuItem(&menu, MenuIdForCommand(id), ResText(text));
         entry->SetBitmap(GetArt(art, kMenuIcon));
         menu.Append(entry);
     };
@@ -267,6 +269,7 @@ void CMainFrame::ShowAppMenu() {
     item(ID_OPTION, 296, EArt::Option);
     menu.AppendSeparator();
     menu.Append(wxID_EXIT, ResText(273));
+    RouteCommandMenu(*this, menu);
     const wxRect r = m_MainButton->GetScreenRect();
     PopupMenu(&menu, ScreenToClient(r.GetBottomLeft()));
 }

@@ -7,6 +7,7 @@
 #include "lib/src/Tovan/Log.h"
 #include "ui/Art.h"
 #include "ui/MainFrame.h"
+#include "ui/MenuCommands.h"
 #include "ui/WxText.h"
 
 namespace {
@@ -193,10 +194,11 @@ void CProjectView::OnContextMenu(wxContextMenuEvent& event) {
     }
     m_wndTree->SetFocus();
     wxMenu menu;
-    menu.Append(ID_PROJECT_NEW, ResText(281));
-    menu.Append(ID_PROJECT_EDIT, ResText(282));
-    menu.Append(ID_PROJECT_CLONE, L"Clone");
-    menu.Append(ID_PROJECT_DELETE, ResText(283));
-    menu.Append(ID_PROJECT_ANALYZE, L"Analyze");
+    AppendCommand(menu, ID_PROJECT_NEW, ResText(281));
+    AppendCommand(menu, ID_PROJECT_EDIT, ResText(282));
+    AppendCommand(menu, ID_PROJECT_CLONE, L"Clone");
+    AppendCommand(menu, ID_PROJECT_DELETE, ResText(283));
+    AppendCommand(menu, ID_PROJECT_ANALYZE, L"Analyze");
+    RouteCommandMenu(*this, menu);
     PopupMenu(&menu, at);
 }

@@ -17,6 +17,7 @@
 #include "ui/DialogRunner.h"
 #include "ui/ExportHost.h"
 #include "ui/MainFrame.h"
+#include "ui/MenuCommands.h"
 #include "ui/PrintBackend.h"
 #include "ui/SelectionDlgs.h"
 #include "ui/WxText.h"
@@ -281,17 +282,18 @@ void CTListCtrl::ShowContextMenu(const wxPoint& screenPoint) {
     if (!m_pModel->CanShowContextMenu())
         return;
     wxMenu menu;
-    menu.Append(ID_LIST_COPY, L"Copy\tCtrl+C");
-    menu.Append(ID_LIST_CUSTOM_COPY, L"Custom Copy");
-    menu.Append(ID_LIST_EXPORT_CSV, L"Export list to CSV");
-    menu.Append(ID_LIST_EXPORT_HTML, L"Export list to HTML");
-    menu.Append(ID_LIST_PRINT, L"Print list");
-    menu.Append(ID_LIST_SELECT_ALL, L"Select All\tCtrl+A");
-    menu.Append(ID_LIST_REVERSE_SELECTION, L"Reverse Selection\tCtrl+R");
+    AppendCommand(menu, ID_LIST_COPY, L"Copy\tCtrl+C");
+    AppendCommand(menu, ID_LIST_CUSTOM_COPY, L"Custom Copy");
+    AppendCommand(menu, ID_LIST_EXPORT_CSV, L"Export list to CSV");
+    AppendCommand(menu, ID_LIST_EXPORT_HTML, L"Export list to HTML");
+    AppendCommand(menu, ID_LIST_PRINT, L"Print list");
+    AppendCommand(menu, ID_LIST_SELECT_ALL, L"Select All\tCtrl+A");
+    AppendCommand(menu, ID_LIST_REVERSE_SELECTION, L"Reverse Selection\tCtrl+R");
     if (auto* owner = dynamic_cast<IListOwner*>(m_pOwner))
         owner->OnListContextMenu(GetId(), &menu);
     for (int id : {ID_LIST_COPY, ID_LIST_PRINT})
-        menu.Enable(id, m_pModel->IsCommandEnabled(id));
+        menu.Enable(MenuIdForCommand(id), m_pModel->IsCommandEnabled(id));
+    RouteCommandMenu(*this, menu);
     PopupMenu(&menu, ScreenToClient(screenPoint));
 }
 

@@ -25,6 +25,7 @@
 #include "engine/GoogleHostData.h"
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/TestProjects.h"
 #include "platform/Utf.h"
 #include "support/EngineRunSettings.h"
 #include "support/ErrorLogSwitch.h"
@@ -164,17 +165,7 @@ protected:
         ASSERT_FALSE(m_frame->GetCommands().IsAnalyzing());
         ASSERT_EQ(answers.texts.size(), 1u) << answers.texts.back();
     }
-    uint32_t AddUnanalysedProject(const char16_t* name) {
-        CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
-        CQLProject project;
-        project.SetId(data.m_arrProjects.GetSize() + 1);
-        project.m_strName = name;
-        project.m_strCountry = u"US";
-        project.m_arrKeywords.Add(u"never searched");
-        EXPECT_TRUE(project.CreateFolder());
-        m_frame->m_wndProjectView->InsertProjectItem(data.m_arrProjects.Add(project));
-        return static_cast<uint32_t>(project.GetId());
-    }
+    uint32_t AddUnanalysedProject(const char16_t* name) { return ::AddUnanalysedProject(*m_frame->m_wndProjectView, name); }
 
     CPrjDataListView* View() const { return m_frame->m_wndView; }
     CListCtrlModel& MainList(int i) const { return *View()->GetList(i); }

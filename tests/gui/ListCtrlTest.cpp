@@ -5,8 +5,10 @@
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include "gui/support/GuiHarness.h"
+#include "gui/support/WxAssertRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/CheckListCtrl.h"
 #include "ui/DialogRunner.h"
@@ -153,6 +155,38 @@ TEST_F(ListWindow, CustomCopyAsksForTheColumnsAndCancelCopiesNothing) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(readClipboard(), "b.example\nc.example");
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// The list's commands are numbered above what wx takes for a menu item: the menu a right click
+// opens still runs them, and wx asserts nothing on the way.
+TEST_F(ListWindow, RightClickMenuRunsCustomCopy) {
+    WxAssertRecorder asserts;
+    int asked = 0;
+    DialogRunnerHook old = SetDialogRunnerHook([&](wxDialog& dialog) {
+        asked += dynamic_cast<CColSelDlg*>(&dialog) != nullptr;
+        return wxID_CANCEL;
+    });
+    // Custom Copy is the menu's second item.
+    int menus = 0;
+    m_list->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        ++menus;
+        m_list->CallAfter([] {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        });
+    });
+    wxUIActionSimulator mouse;
+    const wxPoint at = m_list->GetGrid()->GetGridWindow()->ClientToScreen(InCell(1, 0, 20));
+    mouse.MouseMove(at);
+    wxYield();
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(RunUntil([&] { return asked > 0; })) << "menus opened: " << menus;
+    SetDialogRunnerHook(old);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(asserts.failures.empty()) << asserts.First();
 }
 
 TEST_F(ListWindow, HeaderClickSortsAndNeverSelectsTheColumn) {

@@ -43,8 +43,8 @@ bool CWxExportBrowser::BrowseForFolder(CString& folder) {
     return true;
 }
 
-bool CWxExportBrowser::BrowseForCsvFile(CString& path) {
-    wxFileDialog dialog(m_pParent, wxFileSelectorPromptStr, wxString(), wxString(), L"CSV Files (*.csv)|*.csv|All Files|*",
+bool CWxExportBrowser::BrowseForCsvFile(const CString& folder, const CString& name, CString& path) {
+    wxFileDialog dialog(m_pParent, wxFileSelectorPromptStr, ToWx(folder), ToWx(name), L"CSV Files (*.csv)|*.csv|All Files|*",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (RunModalDialog(dialog) != wxID_OK)
         return false;

@@ -16,7 +16,7 @@ int CWxExportHost::RunExportOptionDialog(CExportOptionModel& model) {
 }
 
 int CWxExportHost::RunExportResultDialog() {
-    CExportResultDlg dialog(nullptr);
+    CExportResultDlg dialog(m_pDialogParent);
     return dialog.DoModal();
 }
 

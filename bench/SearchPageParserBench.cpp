@@ -135,6 +135,31 @@ void BM_PythonRe(benchmark::State& state, const std::string& name) {
     }
 }
 
+// Count headers that are never closed, each followed by 1 MiB of text a search could back off
+// over one character at a time. None may take longer than 50 ms.
+std::string HeaderShape(const std::string& name) {
+    constexpr size_t kSize = 1048576;
+    const std::string lead = "<p id=resultStats>";
+    if (name == "lt")
+        return lead + std::string(kSize, '<');
+    if (name == "lt_then_digit")
+        return lead + "ab" + std::string(kSize, '<') + "9";
+    std::string text = lead;
+    while (text.size() < kSize)
+        text += "<a";
+    return text + "9";
+}
+
+void BM_ParseCountHeader(benchmark::State& state, const std::string& name) {
+    const CString html = FromUtf8String(HeaderShape(name));
+    CSearchPageResult page;
+    for (auto _ : state) {
+        ParseSearchPage(page, html);
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(html.GetLength()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +176,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_ParseSearchPage_" + std::string(name)).c_str(), BM_ParseSearchPage, page)
             ->Unit(benchmark::kMillisecond);
     }
+    for (const char* name : {"lt", "lt_then_digit", "alternating"})
+        benchmark::RegisterBenchmark(("BM_ParseCountHeader_" + std::string(name)).c_str(), BM_ParseCountHeader, std::string(name))
+            ->Unit(benchmark::kMillisecond);
     return RunWithRatios(argc, argv,
                          {{"BM_ParseSearchPage_Normal", "BM_PythonRe_Normal"}, {"BM_ParseSearchPage_Adversarial", "BM_PythonRe_Adversarial"}});
 }

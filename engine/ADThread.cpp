@@ -1,5 +1,7 @@
 #include "engine/ADThread.h"
 
+#include <algorithm>
+
 #include "engine/ADThreadManager.h"
 #include "engine/QuillaryDataManager.h"
 #include "engine/SearchPageParser.h"
@@ -51,23 +53,25 @@ bool CADThread::Run() {
         m_nPage = item.m_nPage;
         m_nProjectIndex = item.m_nProjectIndex;
         const CString url = BuildSearchUrl(*this, server->m_strHost);
-        // Compared unsigned, as the tick difference is.
-        const uint32_t timeout = static_cast<uint32_t>(options.m_nTimeoutLen);
+        const uint32_t timeout = TryTimeoutSeconds(options.m_nTimeoutLen);
         for (int attempt = 0; attempt < options.m_nTimeoutRetryCount; ++attempt) {
+            m_nCaptchasInTry = 0;
+            m_bTryFailed = false;
             NavigateBrowser(url);
             server->m_tLastUse = GetClock().GetTime();
             const uint32_t started = GetClock().GetTickCount();
+            // A try that failed early (an error reply, a refused connection, captchas without
+            // end) still waits out its time-out: the next one must not follow in a burst.
             for (;;) {
                 if (engine.ShouldStop())
                     break;
                 if ((GetClock().GetTickCount() - started) / 1000 >= timeout)
                     break;
-                // A failed try ends at once: no page will come for it.
-                if (IsPageComplete() || IsPageFailed())
+                if (IsTryComplete())
                     break;
                 Pump();
             }
-            if (IsPageComplete() || engine.ShouldStop())
+            if (IsTryComplete() || engine.ShouldStop())
                 break;
         }
         server->m_bBusy = false;
@@ -77,10 +81,18 @@ bool CADThread::Run() {
     return true;
 }
 
+uint32_t TryTimeoutSeconds(int32_t timeoutLen) {
+    // Compared unsigned, as the tick difference is; never past the longest wait.
+    return std::min(static_cast<uint32_t>(timeoutLen), kMaxTryTimeoutSeconds);
+}
+
+bool CADThread::IsStopping() { return Engine().ShouldStop(); }
+
 bool CADThread::GetImageBitmapByIdx(int index, std::string& image) {
     // The browser knows only the page's first image, which is the captcha's picture.
     CHTMLImage bitmap;
-    if (!m_wndBrowser.GetImageBitmapByIdx(bitmap))
+    const uint32_t timeoutMs = TryTimeoutSeconds(g_pDataManager->m_Options.m_nTimeoutLen) * 1000;
+    if (!m_wndBrowser.GetImageBitmapByIdx(bitmap, timeoutMs, [this] { return Engine().ShouldStop(); }))
         return false;
     image = std::move(bitmap.m_bytes);
     return true;
@@ -92,7 +104,7 @@ bool CADThread::SetInputValueByName(const CString& name, const CString& value) {
 
 bool CADThread::ClickElementByName(const CString& name) { return m_wndBrowser.ClickElementByName(name); }
 
-void CADThread::WaitSeconds(int seconds) { m_wndBrowser.WaitSeconds(seconds); }
+void CADThread::WaitSeconds(int seconds, const std::function<bool()>& done) { m_wndBrowser.WaitSeconds(seconds, done); }
 
 void OnBrowserPageLoaded(const CString& url, const CString& html, void* data) {
     auto* worker = static_cast<CADThread*>(data);

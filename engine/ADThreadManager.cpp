@@ -28,6 +28,8 @@ constexpr int64_t kHostListRefreshSeconds = 86400;
 constexpr int kServiceWaitSlices = 3000;
 constexpr uint32_t kWaitSliceMs = 10;
 constexpr int kCaptchaAnswerWaitSeconds = 10;
+// Captchas answered in a row for one try before the try counts as failed.
+constexpr int kMaxCaptchasInTry = 5;
 constexpr int32_t kMinResultsPerPage = 10;
 constexpr int32_t kMaxResultsPerPage = 100;
 } // namespace
@@ -192,14 +194,16 @@ bool CADThreadManager::IsCaptchaPage(const CString& html) {
     }
 }
 
-void CADThreadManager::AskCaptcha(CADThread& worker) {
+bool CADThreadManager::AskCaptcha(CADThread& worker, CString& url, CString& html) {
     std::string image;
     // A page without a picture still gets the prompt; the user may cancel it.
     worker.GetImageBitmapByIdx(0, image);
+    if (ShouldStop())
+        return false;
     ICaptchaPrompt* prompt = m_pCaptchaPrompt;
     if (!prompt) {
         LogError("Captcha page for \"%s\": no one to ask", worker.m_strKeyword);
-        return;
+        return false;
     }
     auto request = std::make_shared<CCaptchaRequest>(std::move(image));
     prompt->Ask(request);
@@ -209,30 +213,56 @@ void CADThreadManager::AskCaptcha(CADThread& worker) {
     while ((answer = request->GetAnswer(code)) == CCaptchaRequest::EAnswer::None) {
         if (ShouldStop()) {
             request->Withdraw();
-            return;
+            return false;
         }
         GetClock().Sleep(kWaitSliceMs);
     }
     if (answer != CCaptchaRequest::EAnswer::Submitted)
-        return;
+        return false;
     // Blanks are never typed into the page: that would only bring the form back.
     code.Trim();
     if (code.IsEmpty())
-        return;
+        return false;
     worker.SetInputValueByName(u"captcha", code);
     worker.ClickElementByName(u"submit");
-    // The answer page reaches OnPageLoaded again on this thread while it waits.
-    worker.WaitSeconds(kCaptchaAnswerWaitSeconds);
+    // The answer page reaches OnPageLoaded on this thread while the worker waits; it is kept
+    // for the caller instead of being handled inside this wait.
+    CAwaitedPage awaited;
+    worker.m_pAwaitedPage = &awaited;
+    worker.WaitSeconds(kCaptchaAnswerWaitSeconds, [&] { return awaited.m_bArrived || ShouldStop(); });
+    worker.m_pAwaitedPage = nullptr;
+    if (!awaited.m_bArrived || ShouldStop())
+        return false;
+    url = std::move(awaited.m_strURL);
+    html = std::move(awaited.m_strHTML);
+    return true;
 }
 
 void CADThreadManager::OnPageLoaded(const CString& url, const CString& html, CADThread* worker) {
     std::lock_guard work(m_csWork);
     if (IsCancelled() || !worker)
         return;
-    // Not re-queued and not counted: the page that answers the captcha arrives here again.
-    if (IsCaptchaPage(html)) {
-        AskCaptcha(*worker);
+    if (CAwaitedPage* awaited = worker->m_pAwaitedPage) {
+        // The answer to a captcha: the captcha loop below, further up this thread, takes it.
+        worker->m_pAwaitedPage = nullptr;
+        awaited->m_bArrived = true;
+        awaited->m_strURL = url;
+        awaited->m_strHTML = html;
         return;
+    }
+    // Not re-queued and not counted: the page that answers a captcha is a page of this item,
+    // handled here once the loop has it. Each round runs one after the other, never nested.
+    CString pageUrl = url;
+    CString document = html;
+    while (IsCaptchaPage(document)) {
+        if (worker->m_nCaptchasInTry >= kMaxCaptchasInTry) {
+            LogError("Captcha after captcha for \"%s\": the try failed", worker->m_strKeyword);
+            worker->m_bTryFailed = true;
+            return;
+        }
+        ++worker->m_nCaptchasInTry;
+        if (!AskCaptcha(*worker, pageUrl, document))
+            return;
     }
     CProjectArray& projects = g_pDataManager->m_arrProjects;
     const int index = worker->m_nProjectIndex;
@@ -242,8 +272,8 @@ void CADThreadManager::OnPageLoaded(const CString& url, const CString& html, CAD
     }
     CQLProject& project = projects[index];
     CSearchPageResult page;
-    if (const int rc = ParseSearchPage(page, html); rc != 0) {
-        LogError("Failed in parsing page %d of \"%s\" (%d): %s", worker->m_nPage, worker->m_strKeyword, rc, url);
+    if (const int rc = ParseSearchPage(page, document); rc != 0) {
+        LogError("Failed in parsing page %d of \"%s\" (%d): %s", worker->m_nPage, worker->m_strKeyword, rc, pageUrl);
         return;
     }
 

@@ -79,8 +79,10 @@ public:
     void FinishProject(CQLProject& project);
 
     static bool IsCaptchaPage(const CString& html);
-    // Asks the user for the captcha's characters and sends them through the worker's page.
-    void AskCaptcha(CADThread& worker);
+    // Asks the user for the captcha's characters, sends them through the worker's page and
+    // waits for the page that answers; true with that page in url and html. False when the
+    // user or the run cancelled, or no page came.
+    bool AskCaptcha(CADThread& worker, CString& url, CString& html);
     // Installed by the user interface before a run; null means every captcha is cancelled.
     void SetCaptchaPrompt(ICaptchaPrompt* prompt) { m_pCaptchaPrompt = prompt; }
 

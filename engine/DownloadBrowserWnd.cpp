@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cerrno>
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "lib/src/Tovan/Log.h"
@@ -69,6 +71,8 @@ private:
     std::array<std::mutex, CURL_LOCK_DATA_LAST> m_locks;
 };
 
+constexpr uint32_t kSliceMs = 10;
+
 CURLSH* SharedCookies() {
     static CSharedCookies* store = new CSharedCookies();
     return store->Handle();
@@ -101,7 +105,11 @@ std::string CharsetOf(const std::string& contentType) {
     return name;
 }
 
-std::u16string DecodeWithIconv(const std::string& body, iconv_t cd) {
+// unitBytes is the size of the source encoding's code unit (2 for UTF-16, 4 for UTF-32, else 1):
+// what cannot be decoded is skipped one whole unit at a time, so the rest stays in step.
+size_t CodeUnitBytes(const std::string& charset);
+
+std::u16string DecodeWithIconv(const std::string& body, iconv_t cd, size_t unitBytes) {
     std::u16string out;
     out.reserve(body.size());
     char* in = const_cast<char*>(body.data());
@@ -115,10 +123,11 @@ std::u16string DecodeWithIconv(const std::string& body, iconv_t cd) {
         for (size_t i = 0; i + 1 < produced; i += 2)
             out += static_cast<char16_t>(static_cast<uint8_t>(buffer[i]) | (static_cast<uint8_t>(buffer[i + 1]) << 8));
         if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            // A byte that does not decode (or a sequence cut at the end) shows as U+FFFD.
+            // A unit that does not decode (or a sequence cut at the end) shows as U+FFFD.
             out += u'\uFFFD';
-            ++in;
-            --inLeft;
+            const size_t skip = std::min(unitBytes, inLeft);
+            in += skip;
+            inLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
@@ -213,7 +222,49 @@ std::string ResolveUrl(const std::string& reference, const std::string& base) {
     return url;
 }
 
+// The code unit of the charsets whose unit is wider than a byte.
+size_t CodeUnitBytes(const std::string& charset) {
+    if (charset.starts_with("utf-32") || charset.starts_with("ucs-4") || charset == "ucs4")
+        return 4;
+    if (charset.starts_with("utf-16") || charset.starts_with("ucs-2") || charset == "ucs2" || charset == "unicode")
+        return 2;
+    return 1;
+}
+
+// Runs one transfer on a multi handle of its own in 10 ms slices of the program's clock; its
+// result, or nothing when the time ran out or abort answered true first.
+std::optional<CURLcode> FetchInSlices(CURL* curl, uint32_t timeoutMs, const std::function<bool()>& abort) {
+    CCurlMultiPtr multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(Multi(multi.get()), curl) != CURLM_OK) {
+        VARNOLT_LOG_ERROR("curl_multi_init failed");
+        return CURLE_FAILED_INIT;
+    }
+    std::optional<CURLcode> result;
+    const uint32_t started = GetClock().GetTickCount();
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(Multi(multi.get()), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        if (CURLMsg* msg = curl_multi_info_read(Multi(multi.get()), &queued); msg && msg->msg == CURLMSG_DONE) {
+            result = msg->data.result;
+            break;
+        }
+        if ((abort && abort()) || GetClock().GetTickCount() - started >= timeoutMs)
+            break;
+        GetClock().Sleep(kSliceMs);
+    }
+    curl_multi_remove_handle(Multi(multi.get()), curl);
+    return result;
+}
+
 } // namespace
+
+void CCurlEasyFree::operator()(void* easy) const { curl_easy_cleanup(Easy(easy)); }
+void CCurlMultiFree::operator()(void* multi) const { curl_multi_cleanup(Multi(multi)); }
+void CXmlDocFree::operator()(void* doc) const { xmlFreeDoc(static_cast<xmlDoc*>(doc)); }
 
 CString DecodeBody(const std::string& body, const std::string& contentType) {
     const std::string charset = CharsetOf(contentType);
@@ -225,7 +276,7 @@ CString DecodeBody(const std::string& body, const std::string& contentType) {
     const iconv_t cd = iconv_open("UTF-16LE", charset.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
         return CString(Utf8ToUtf16(body));
-    std::u16string text = DecodeWithIconv(body, cd);
+    std::u16string text = DecodeWithIconv(body, cd, CodeUnitBytes(charset));
     iconv_close(cd);
     return CString(std::move(text));
 }
@@ -253,7 +304,7 @@ bool CDownloadBrowserWnd::Create() {
     if (m_hMulti)
         return true;
     InitHtmlParser();
-    m_hMulti = curl_multi_init();
+    m_hMulti.reset(curl_multi_init());
     if (!m_hMulti) {
         VARNOLT_LOG_ERROR("curl_multi_init failed");
         return false;
@@ -263,10 +314,7 @@ bool CDownloadBrowserWnd::Create() {
 
 void CDownloadBrowserWnd::DestroyWindow() {
     AbortTransfer();
-    if (m_hMulti) {
-        curl_multi_cleanup(Multi(m_hMulti));
-        m_hMulti = nullptr;
-    }
+    m_hMulti.reset();
 }
 
 size_t CDownloadBrowserWnd::OnWrite(char* data, size_t size, size_t count, void* self) {
@@ -281,11 +329,12 @@ size_t CDownloadBrowserWnd::OnWrite(char* data, size_t size, size_t count, void*
     return bytes;
 }
 
-void* CDownloadBrowserWnd::NewEasy(const std::string& url, CBodySink& sink) const {
-    CURL* curl = curl_easy_init();
+CCurlEasyPtr CDownloadBrowserWnd::NewEasy(const std::string& url, CBodySink& sink) const {
+    CCurlEasyPtr handle(curl_easy_init());
+    CURL* curl = Easy(handle.get());
     if (!curl) {
         VARNOLT_LOG_ERROR("curl_easy_init failed");
-        return nullptr;
+        return handle;
     }
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     ApplyTransferDefaults(curl, kUserAgent);
@@ -300,7 +349,7 @@ void* CDownloadBrowserWnd::NewEasy(const std::string& url, CBodySink& sink) cons
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     ApplyProxySettings(curl, m_Proxy);
-    return curl;
+    return handle;
 }
 
 bool CDownloadBrowserWnd::Start(const std::string& url, const std::string* postBody) {
@@ -314,29 +363,29 @@ bool CDownloadBrowserWnd::Start(const std::string& url, const std::string* postB
         return false;
     }
     m_sink = CBodySink();
-    CURL* curl = Easy(NewEasy(url, m_sink));
+    CCurlEasyPtr handle = NewEasy(url, m_sink);
+    CURL* curl = Easy(handle.get());
     if (!curl)
         return false;
     if (postBody) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
         curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, postBody->c_str());
     }
-    if (curl_multi_add_handle(Multi(m_hMulti), curl) != CURLM_OK) {
+    if (curl_multi_add_handle(Multi(m_hMulti.get()), curl) != CURLM_OK) {
         VARNOLT_LOG_ERROR("curl_multi_add_handle failed");
-        curl_easy_cleanup(curl);
         return false;
     }
-    m_hEasy = curl;
+    m_hEasy = std::move(handle);
     return true;
 }
 
 void CDownloadBrowserWnd::AbortTransfer() {
     if (!m_hEasy)
         return;
+    // Out of the multi handle before the easy handle goes.
     if (m_hMulti)
-        curl_multi_remove_handle(Multi(m_hMulti), Easy(m_hEasy));
-    curl_easy_cleanup(Easy(m_hEasy));
-    m_hEasy = nullptr;
+        curl_multi_remove_handle(Multi(m_hMulti.get()), Easy(m_hEasy.get()));
+    m_hEasy.reset();
     m_sink = CBodySink();
 }
 
@@ -355,15 +404,15 @@ void CDownloadBrowserWnd::DriveTransfer() {
     if (!m_hMulti || !m_hEasy)
         return;
     int running = 0;
-    if (curl_multi_perform(Multi(m_hMulti), &running) != CURLM_OK) {
+    if (curl_multi_perform(Multi(m_hMulti.get()), &running) != CURLM_OK) {
         VARNOLT_LOG_ERROR("curl_multi_perform failed");
         AbortTransfer();
         m_bFailed = true;
         return;
     }
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi(m_hMulti), &queued)) {
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_hEasy) {
+    while (CURLMsg* msg = curl_multi_info_read(Multi(m_hMulti.get()), &queued)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_hEasy.get()) {
             // The page callback may start the next transfer and drive it from inside itself:
             // nothing of this step is touched after it.
             OnTransferDone(static_cast<int>(msg->data.result));
@@ -373,7 +422,7 @@ void CDownloadBrowserWnd::DriveTransfer() {
 }
 
 void CDownloadBrowserWnd::OnTransferDone(int curlCode) {
-    CURL* curl = Easy(m_hEasy);
+    CURL* curl = Easy(m_hEasy.get());
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* type = nullptr;
@@ -420,23 +469,18 @@ void CDownloadBrowserWnd::Deliver(const CString& html, const std::string& finalU
 
 void* CDownloadBrowserWnd::Document() {
     if (m_pDoc || m_strDocument.IsEmpty())
-        return m_pDoc;
+        return m_pDoc.get();
     InitHtmlParser();
     const std::string utf8 = Utf16ToUtf8(m_strDocument.str());
     const std::string url = Utf16ToUtf8(m_strDocumentURL.str());
-    m_pDoc = htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), url.c_str(), "UTF-8",
-                            HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    m_pDoc.reset(htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), url.c_str(), "UTF-8",
+                                HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
     if (!m_pDoc)
         VARNOLT_LOG_ERROR("the page could not be parsed");
-    return m_pDoc;
+    return m_pDoc.get();
 }
 
-void CDownloadBrowserWnd::FreeDocument() {
-    if (m_pDoc) {
-        xmlFreeDoc(static_cast<xmlDoc*>(m_pDoc));
-        m_pDoc = nullptr;
-    }
-}
+void CDownloadBrowserWnd::FreeDocument() { m_pDoc.reset(); }
 
 bool CDownloadBrowserWnd::GetHTMLImageElementByIdx(CHTMLElement& image) {
     image = CHTMLElement();
@@ -452,7 +496,7 @@ bool CDownloadBrowserWnd::GetHTMLImageElementByIdx(CHTMLElement& image) {
     return false;
 }
 
-bool CDownloadBrowserWnd::GetImageBitmapByIdx(CHTMLImage& bitmap) {
+bool CDownloadBrowserWnd::GetImageBitmapByIdx(CHTMLImage& bitmap, uint32_t timeoutMs, const std::function<bool()>& abort) {
     bitmap = CHTMLImage();
     CHTMLElement image;
     if (!GetHTMLImageElementByIdx(image)) {
@@ -466,19 +510,24 @@ bool CDownloadBrowserWnd::GetImageBitmapByIdx(CHTMLImage& bitmap) {
         return false;
     }
     CBodySink sink;
-    CURL* curl = Easy(NewEasy(url, sink));
+    CCurlEasyPtr handle = NewEasy(url, sink);
+    CURL* curl = Easy(handle.get());
     if (!curl)
         return false;
-    // The prompt waits for this picture; a server that holds it back must not hold the run.
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    const CURLcode rc = curl_easy_perform(curl);
+    // The prompt waits for this picture, and the engine's work lock is held meanwhile: a server
+    // that holds it back must hold the run no longer than the bound, nor past a Cancel.
+    const std::optional<CURLcode> rc = FetchInSlices(curl, timeoutMs, abort);
+    if (!rc) {
+        VARNOLT_LOG_ERROR(FormatStringA("the image %s did not come in time", url));
+        return false;
+    }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* type = nullptr;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
     const std::string contentType = type ? type : "";
-    curl_easy_cleanup(curl);
-    if (rc != CURLE_OK || sink.m_bCapped || status < 200 || status > 299 || sink.m_data.empty()) {
+    handle.reset();
+    if (*rc != CURLE_OK || sink.m_bCapped || status < 200 || status > 299 || sink.m_data.empty()) {
         VARNOLT_LOG_ERROR(FormatStringA("the image %s could not be fetched (status %d)", url, status));
         return false;
     }
@@ -561,7 +610,8 @@ bool CDownloadBrowserWnd::ClickElementByName(const CString& name) {
 bool CDownloadBrowserWnd::SubmitForm(void* formNode, void* submitterNode) {
     xmlNode* form = Node(formNode);
     xmlNode* submitter = Node(submitterNode);
-    CURL* escaper = curl_easy_init();
+    const CCurlEasyPtr escaperHandle(curl_easy_init());
+    CURL* escaper = Easy(escaperHandle.get());
     if (!escaper) {
         VARNOLT_LOG_ERROR("curl_easy_init failed");
         return false;
@@ -619,8 +669,6 @@ bool CDownloadBrowserWnd::SubmitForm(void* formNode, void* submitterNode) {
             }
         }
     }
-    curl_easy_cleanup(escaper);
-
     const std::string base = Utf16ToUtf8(m_strDocumentURL.str());
     const std::string action = Attribute(form, "action");
     std::string url = action.empty() ? base : ResolveUrl(action, base);
@@ -636,11 +684,13 @@ bool CDownloadBrowserWnd::SubmitForm(void* formNode, void* submitterNode) {
     return Start(url, nullptr);
 }
 
-bool CDownloadBrowserWnd::WaitSeconds(int seconds) {
+bool CDownloadBrowserWnd::WaitSeconds(int seconds, const std::function<bool()>& done) {
     const int64_t slices = int64_t{seconds} * 100;
     for (int64_t i = 0; i < slices; ++i) {
+        if (done && done())
+            break;
         DriveTransfer();
-        GetClock().Sleep(10);
+        GetClock().Sleep(kSliceMs);
     }
     return true;
 }

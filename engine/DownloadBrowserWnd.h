@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "lib/src/Tovan/WebWorld.h"
@@ -15,6 +16,20 @@
 
 // One element of the browser's current document. It stays valid until the document changes
 // (the next page delivered, or the browser destroyed).
+// Owners of the libcurl and libxml2 handles, which this header knows only as untyped pointers.
+struct CCurlEasyFree {
+    void operator()(void* easy) const;
+};
+struct CCurlMultiFree {
+    void operator()(void* multi) const;
+};
+struct CXmlDocFree {
+    void operator()(void* doc) const;
+};
+using CCurlEasyPtr = std::unique_ptr<void, CCurlEasyFree>;
+using CCurlMultiPtr = std::unique_ptr<void, CCurlMultiFree>;
+using CXmlDocPtr = std::unique_ptr<void, CXmlDocFree>;
+
 class CHTMLElement {
 public:
     bool IsValid() const { return m_pNode != nullptr; }
@@ -75,8 +90,11 @@ public:
 
     bool GetHTMLImageElementByIdx(CHTMLElement& image);
     // Fetches the page's first image, its address taken relative to the page's, with the
-    // shared cookies; false when there is no image or it cannot be fetched.
-    bool GetImageBitmapByIdx(CHTMLImage& bitmap);
+    // shared cookies; false when there is no image or it cannot be fetched. The fetch gives up
+    // once timeoutMs have passed on the program's clock, or as soon as abort answers true.
+    static constexpr uint32_t kImageTimeoutMs = 30000;
+    bool GetImageBitmapByIdx(CHTMLImage& bitmap, uint32_t timeoutMs = kImageTimeoutMs,
+                             const std::function<bool()>& abort = nullptr);
     // The first element of that name that takes a typed text (a text-like input or a textarea).
     bool GetInputElementByName(const CString& name, CHTMLElement& element);
     // The first element of that name, of any kind.
@@ -87,7 +105,8 @@ public:
     // URL of the last Navigate stay as they are; the answer comes through the page callback.
     bool ClickElementByName(const CString& name);
     // seconds x 100 slices of driving the transfer and sleeping 10 ms; pages arrive meanwhile.
-    bool WaitSeconds(int seconds);
+    // The wait ends early once done answers true (checked before every slice).
+    bool WaitSeconds(int seconds, const std::function<bool()>& done = nullptr);
 
     // The proxy for this browser's own transfers, from the next transfer on; nothing
     // system-wide changes. The default is a direct connection.
@@ -107,7 +126,7 @@ private:
         bool m_bCapped = false;
     };
 
-    void* NewEasy(const std::string& url, CBodySink& sink) const; // a configured easy handle
+    CCurlEasyPtr NewEasy(const std::string& url, CBodySink& sink) const; // a configured easy handle
     bool Start(const std::string& url, const std::string* postBody);
     void AbortTransfer();
     void OnTransferDone(int curlCode);
@@ -117,12 +136,12 @@ private:
     bool FindByName(const CString& name, bool textOnly, CHTMLElement& element);
     bool SubmitForm(void* form, void* submitter);
 
-    void* m_hMulti = nullptr;
-    void* m_hEasy = nullptr;
+    CCurlMultiPtr m_hMulti;
+    CCurlEasyPtr m_hEasy;    // the running transfer, added to m_hMulti
     CBodySink m_sink;        // of the running transfer
     CString m_strDocument;
     CString m_strDocumentURL;
-    void* m_pDoc = nullptr;  // xmlDoc of m_strDocument
+    CXmlDocPtr m_pDoc;       // xmlDoc of m_strDocument
     CProxySettings m_Proxy;
     CaptchaTest m_fnIsCaptchaPage;
 

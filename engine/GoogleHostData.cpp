@@ -360,8 +360,16 @@ CString CGoogleHostData::BuildServiceRequest(const CString& serviceUrl, const CS
     CString url = serviceUrl;
     if (ServerListsDiffer(stored)) {
         const CString encoded = EncodeServerList();
-        if (!encoded.IsEmpty())
+        if (!encoded.IsEmpty()) {
+            // The parameter joins the address's query, or starts one: "/list" would otherwise
+            // become the path "/listgp=...".
+            const int query = url.Find(u'?');
+            if (query < 0)
+                url += u"?";
+            else if (query + 1 < url.GetLength() && url[url.GetLength() - 1] != u'&')
+                url += u"&";
             url += u"gp=" + encoded + u"&";
+        }
     }
     return url;
 }

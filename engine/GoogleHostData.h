@@ -51,7 +51,8 @@ public:
     bool ParseServerReply(const CStringArray& lines, int start);
 
     // The request for the web service: its address, followed by "gp=<encoded list>&" when the
-    // resolved list differs from stored (the list read from host.bin) and encodes to something.
+    // resolved list differs from stored (the list read from host.bin) and encodes to something;
+    // the parameter starts the query when the address has none and follows one it has.
     CString BuildServiceRequest(const CString& serviceUrl, const CStringArray& stored) const;
     // Takes the service's reply text (empty when there was none or it was not 2xx). Only a
     // reply whose first line is exactly "4" with at least three lines carries a list; any other

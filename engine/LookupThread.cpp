@@ -39,8 +39,14 @@ void CLookupThread::DestroyBrowser() {
 
 void CLookupThread::Pump() {
     for (int i = 0; i < kPumpSlices; ++i) {
+        if (IsStopping())
+            return;
         DriveBrowser();
-        if (!RunTasks() && !IsBrowserBusy()) {
+        const bool tasksLeft = RunTasks();
+        // A page handled or a task run in this slice may have stopped the run.
+        if (IsStopping())
+            return;
+        if (!tasksLeft && !IsBrowserBusy()) {
             GetClock().Sleep(kSliceMs * static_cast<uint32_t>(kPumpSlices - i));
             return;
         }

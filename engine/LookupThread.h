@@ -39,7 +39,7 @@ public:
 
     // About one second: 100 times drive the browser, run the queued tasks, sleep 10 ms. Once no
     // transfer runs and nothing is queued, the rest of the second is one sleep: an idle worker
-    // would only wake to find nothing to do.
+    // would only wake to find nothing to do. A worker that is stopping pumps no further.
     void Pump();
     // Runs task on the worker's thread at its next pump slice (within the second when idle).
     void PostTask(std::function<void()> task);
@@ -65,6 +65,9 @@ protected:
     virtual bool IsPageComplete() const { return m_wndBrowser.m_bComplete; }
     // The last navigation ended without a page (no response, an error reply, a cut body).
     virtual bool IsPageFailed() const { return m_wndBrowser.m_bFailed; }
+    // The run is to stop: the pump then ends at its next slice, so a Cancel is not held back
+    // by the rest of a second.
+    virtual bool IsStopping() { return false; }
     // Where the thread comes from; throws (std::system_error, std::bad_alloc) when none can be made.
     virtual std::thread NewThread();
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <locale>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -187,11 +188,29 @@ struct CText {
 };
 
 // The leftmost match of `pattern` in [from, to) of `t`.
+// Where literal next occurs in text at or after from. Nearly every literal here opens with '<':
+// of a run of '<' only the last can begin one, so a run is passed over whole rather than the
+// literal compared at each of its characters (a page of endless '<' would make that slow).
+size_t FindLiteral(std::wstring_view text, std::wstring_view literal, size_t from) {
+    const bool skipRuns = literal.size() > 1 && literal[0] == L'<' && literal[1] != L'<';
+    for (size_t at = text.find(literal[0], from); at != npos; at = text.find(literal[0], at + 1)) {
+        if (skipRuns && at + 1 < text.size() && text[at + 1] == L'<') {
+            at = text.find_first_not_of(L'<', at + 1);
+            if (at == npos)
+                return npos;
+            --at;
+        }
+        if (text.substr(at, literal.size()) == literal)
+            return at;
+    }
+    return npos;
+}
+
 bool FindLed(const CLedPattern& pattern, const CText& t, size_t from, size_t to, CMatch& m) {
     const std::wstring_view folded = std::wstring_view(t.folded).substr(0, to);
     const CIter end = t.text.begin() + static_cast<std::ptrdiff_t>(to);
     const size_t lastTagEnd = pattern.needsTagEnd ? folded.rfind(L'>') : npos;
-    for (size_t at = folded.find(pattern.lead, from); at != npos; at = folded.find(pattern.lead, at + 1)) {
+    for (size_t at = FindLiteral(folded, pattern.lead, from); at != npos; at = FindLiteral(folded, pattern.lead, at + 1)) {
         if (pattern.needsTagEnd && (lastTagEnd == npos || lastTagEnd < at + pattern.lead.size()))
             return false;
         try {
@@ -214,7 +233,7 @@ size_t FindFirstClose(std::wstring_view folded, const std::vector<std::wstring>&
                       size_t& length) {
     if (closes.size() == 1) {
         length = closes.front().size();
-        return folded.find(closes.front(), at);
+        return FindLiteral(folded, closes.front(), at);
     }
     for (size_t p = folded.find_first_of(starts, at); p != npos; p = folded.find_first_of(starts, p + 1)) {
         for (const auto& close : closes) {
@@ -260,6 +279,38 @@ CString Description(std::wstring_view text) {
 }
 
 int64_t Digits(const CGroup& group) { return ParseDigits(ToCString(group.str())); }
+
+// The count header's three numbers: the smallest is the first position, the largest the total.
+// Its groups hold no '<', so a run of '<' only ever lies inside one of its [^0-9]* stretches,
+// where it matches as a single '<' does. Searched on the text from its first lead with every such
+// run cut to one character, the header matches as written and gives the same groups, but a page
+// of endless '<' leaves the regex nothing to back off over one character at a time.
+bool FindHeader(const CLedPattern& header, const CText& t, int64_t& first, int64_t& total) {
+    const size_t at = FindLiteral(t.folded, header.lead, 0);
+    if (at == npos)
+        return false;
+    const CText* searched = &t;
+    size_t from = at;
+    std::optional<CText> shortened;
+    // Most pages hold no run of '<' to shorten.
+    if (t.text.find(L"<<", at) != npos) {
+        std::wstring tail;
+        tail.reserve(t.text.size() - at);
+        for (size_t i = at; i < t.text.size(); ++i) {
+            if (t.text[i] != L'<' || tail.empty() || tail.back() != L'<')
+                tail += t.text[i];
+        }
+        searched = &shortened.emplace(std::move(tail));
+        from = 0;
+    }
+    CMatch m;
+    if (!FindLed(header, *searched, from, searched->text.size(), m))
+        return false;
+    const int64_t a = Digits(m[1]), b = Digits(m[2]), c = Digits(m[3]);
+    first = std::min({a, b, c});
+    total = std::max({a, b, c});
+    return true;
+}
 
 // Positions are 32-bit in the records and files; a page claiming a larger first position keeps
 // INT32_MAX rather than wrapping to 0 or below.
@@ -338,7 +389,7 @@ bool IsAsciiAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 CString EncodeQueryValue(const CString& code) {
     static constexpr std::string_view kKept = "-._~!$'()*,;:@/?";
     CString out;
-    for (unsigned char c : ToUtf8String(code)) {
+    for (const std::string utf8 = ToUtf8String(code); unsigned char c : ByteView(utf8)) {
         if (IsAsciiAlnum(c) || (c != 0 && kKept.find(static_cast<char>(c)) != std::string_view::npos))
             out += static_cast<char16_t>(c);
         else
@@ -364,7 +415,7 @@ CString UrlEncodeUtf8(const CString& text) {
     const std::string utf8 = ToUtf8String(text);
     CString out;
     out.str().reserve(utf8.size() * 3);
-    for (unsigned char c : utf8) {
+    for (unsigned char c : ByteView(utf8)) {
         if (c == 0)
             break;
         if (IsAsciiAlnum(c))
@@ -409,13 +460,9 @@ int ParseSearchPage(CSearchPageResult& page, const CString& html) {
     CMatch m;
 
     int64_t first = 0;
-    if (FindLed(re.header, t, 0, size, m)) {
-        const int64_t a = Digits(m[1]), b = Digits(m[2]), c = Digits(m[3]);
-        first = std::min({a, b, c});
-        page.m_nTotalResults = std::max({a, b, c});
-    } else if (FindLed(re.tableTotal, t, 0, size, m) || FindLed(re.swrnum, t, 0, size, m)) {
+    if (!FindHeader(re.header, t, first, page.m_nTotalResults) &&
+        (FindLed(re.tableTotal, t, 0, size, m) || FindLed(re.swrnum, t, 0, size, m)))
         page.m_nTotalResults = Digits(m[1]);
-    }
 
     // Marked blocks, where the page has any, are the only result blocks.
     CChainMatch block;

@@ -21,7 +21,7 @@ size_t Clamp(int value, size_t limit) {
 CString CString::FromAscii(std::string_view ascii) {
     std::u16string out;
     out.reserve(ascii.size());
-    for (unsigned char c : ascii)
+    for (unsigned char c : ByteView(ascii))
         out.push_back(static_cast<char16_t>(c));
     return CString(std::move(out));
 }

@@ -123,7 +123,7 @@ std::u16string Cp1252ToUtf16(std::string_view bytes) {
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::u16string out;
     out.reserve(bytes.size());
-    for (unsigned char b : bytes)
+    for (unsigned char b : ByteView(bytes))
         out.push_back((b >= 0x80 && b < 0xA0) ? k80[b - 0x80] : static_cast<char16_t>(b));
     return out;
 }

@@ -2,6 +2,7 @@
 // the configuration format. Invalid UTF-8 and lone surrogates become U+FFFD, never an error.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 void AppendUtf16AsUtf8(std::string& out, std::u16string_view utf16);
 // The 8-bit archive string form and old pages are Windows-1252.
 std::u16string Cp1252ToUtf16(std::string_view bytes);
+
+// The bytes of a narrow string as 0..255, for loops that test, hash or widen them one by one.
+// The view borrows the string, so a temporary one is refused rather than left dangling.
+inline std::span<const unsigned char> ByteView(std::string_view bytes) {
+    return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+}
+std::span<const unsigned char> ByteView(std::string&&) = delete;
 
 // Text for Boost.Regex, whose wchar_t holds a whole code point here: surrogate pairs become one
 // character and back. A lone surrogate passes through unchanged both ways, so nothing is lost.

@@ -8,6 +8,7 @@
 #include "lib/src/Tovan/FileCopy.h"
 #include "lib/src/Tovan/FolderUtil.h"
 #include "lib/src/Tovan/GridGenerator.h"
+#include "lib/src/Tovan/HtmlText.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/NumberFormat.h"
 #include "lib/src/Tovan/PathUtil.h"
@@ -121,23 +122,6 @@ bool IsLastExportedProject(const CProjectArray& projects, int projectIndex) {
         if (IsProjectExported(projects[i]))
             return false;
     return true;
-}
-
-CString EscapePageText(const CString& text) {
-    const std::u16string& s = text.str();
-    if (std::none_of(s.begin(), s.end(), [](char16_t c) { return c == u'<' || c == u'>'; }))
-        return text;
-    std::u16string out;
-    out.reserve(s.size() + 16);
-    for (char16_t c : s) {
-        if (c == u'<')
-            out += u"&lt;";
-        else if (c == u'>')
-            out += u"&gt;";
-        else
-            out += c;
-    }
-    return CString(std::move(out));
 }
 
 CString FillMessage(unsigned int stringId, const CString& arg) {

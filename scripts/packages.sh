@@ -3,7 +3,7 @@
 packages=(build-essential cmake ninja-build pkg-config python3 iso-codes
   libwxgtk3.2-dev libboost-regex-dev libcurl4-openssl-dev libxml2-dev libsecret-1-dev
   libcpp-httplib-dev nlohmann-json3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales-all desktop-file-utils libgtk-3-dev poppler-utils)
+  xvfb xauth locales-all desktop-file-utils libgtk-3-dev poppler-utils openbox)
 
 ensure_packages() {
   local missing=() p
@@ -22,10 +22,15 @@ ensure_packages() {
   fi
 }
 
-# build <folder> <cmake options...>: configures (log beside the folder) and builds.
-build() {
+# configure <folder> <cmake options...>: configures, the log beside the folder.
+configure() {
   local dir=$1; shift
   mkdir -p "$(dirname "$dir")"
   cmake -S "$root" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs"
+}
+
+# build <folder> <cmake options...>: configures and builds every target.
+build() {
+  configure "$@" || return 1
+  cmake --build "$1" -j "$jobs"
 }

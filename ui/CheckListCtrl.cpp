@@ -43,7 +43,9 @@ private:
 } // namespace
 
 CCheckListCtrl::CCheckListCtrl(wxWindow* parent, wxWindowID id)
-    : CTListCtrl(parent, id, std::make_unique<CCheckListModel>()) {
+    : CTListCtrl(parent, id, std::make_unique<CCheckListModel>(), wxTAB_TRAVERSAL | wxBORDER_SUNKEN) {
+    // A dialog's list in a sunken edge, its rows ruled.
+    GetGrid()->EnableGridLines(true);
     GetGrid()->UseNativeColHeader(false);
     GetGrid()->GetTable()->SetAttrProvider(new CheckAttrProvider(CheckModel()));
 }

@@ -1,6 +1,11 @@
 #include "ui/DialogRunner.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include "platform/Hooks.h"
@@ -10,7 +15,36 @@
 
 namespace {
 DialogRunnerHook g_dialogRunner;
-}
+
+// The modal dialogs running now, innermost last. A message shown while a dialog runs (most are
+// that dialog's input checks) belongs to it: parented on the main window, the window manager
+// would raise the main window over the dialog until the message is answered.
+class ModalDialogs : public wxModalDialogHook {
+public:
+    wxWindow* Innermost() const {
+        for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it)
+            if ((*it)->IsShownOnScreen())
+                return *it;
+        return nullptr;
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        m_dialogs.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        const auto it = std::find(m_dialogs.rbegin(), m_dialogs.rend(), dialog);
+        if (it != m_dialogs.rend())
+            m_dialogs.erase(std::next(it).base());
+    }
+
+private:
+    std::vector<wxDialog*> m_dialogs;
+};
+
+ModalDialogs g_modalDialogs;
+} // namespace
 
 wxString ResText(unsigned id) { return ToWx(LoadResString(id)); }
 
@@ -26,6 +60,8 @@ DialogRunnerHook SetDialogRunnerHook(DialogRunnerHook hook) {
 }
 
 void InstallWxMessageBox() {
+    static const bool registered = (g_modalDialogs.Register(), true);
+    (void)registered;
     SetMessageBoxHook([](const CString& text, const CString& caption, unsigned style) {
         long wxStyle = 0;
         switch (style & MB_TYPEMASK) {
@@ -44,7 +80,8 @@ void InstallWxMessageBox() {
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2)
             wxStyle |= wxNO_DEFAULT | wxCANCEL_DEFAULT;
         const wxString title = caption.IsEmpty() ? ResText(57344) : ToWx(caption);
-        wxMessageDialog box(g_pMainFrame, ToWx(text), title, wxStyle);
+        wxWindow* owner = g_modalDialogs.Innermost();
+        wxMessageDialog box(owner ? owner : g_pMainFrame, ToWx(text), title, wxStyle);
         switch (RunModalDialog(box)) {
         case wxID_YES: return IDYES;
         case wxID_NO: return IDNO;

@@ -12,5 +12,6 @@ int RunModalDialog(wxDialog& dialog);
 // Installs hook (an empty one restores ShowModal) and returns the previous one.
 DialogRunnerHook SetDialogRunnerHook(DialogRunnerHook hook);
 
-// Message boxes of the core (platform/Hooks.h) shown by wx over the main window.
+// Message boxes of the core (platform/Hooks.h) shown by wx over the innermost modal dialog,
+// else over the main window.
 void InstallWxMessageBox();

@@ -1,8 +1,12 @@
 #include "ui/MainFrame.h"
 
+#include <chrono>
+
+#include <wx/accel.h>
 #include <wx/bmpbuttn.h>
 #include <wx/busyinfo.h>
 #include <wx/config.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/buttonbar.h>
@@ -10,6 +14,8 @@
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+
+#include <gtk/gtk.h>
 
 #include "engine/ADThreadManager.h"
 #include "engine/QuillaryDataManager.h"
@@ -29,6 +35,7 @@
 #include "ui/model/KeyMap.h"
 #include "ui/model/ListTitle.h"
 #include "ui/model/MainFrameCommands.h"
+#include "ui/model/WindowPlacement.h"
 
 wxDEFINE_EVENT(EVT_MAINFRAME_NOTIFY, wxCommandEvent);
 
@@ -41,6 +48,8 @@ const char kLowerPane[] = "lower";
 const char kViewPane[] = "view";
 constexpr int kRibbonIcon = 32;
 constexpr int kMenuIcon = 16;
+// How long a close that cannot be refused waits for the workers of a run to stop.
+constexpr int kForcedCloseWaitSeconds = 5;
 
 EFrameKey FrameKey(int code) {
     switch (code) {
@@ -104,8 +113,18 @@ CMainFrame::CMainFrame()
 
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (m_bCloseAfterRun && !m_pCommands->IsAnalyzing()) {
+            m_bCloseAfterRun = false;
+            Close(true);
+        }
+    });
     Bind(EVT_MAINFRAME_NOTIFY, &CMainFrame::OnMainFrameNotify, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    // The application menu shows Exit with Ctrl+Q, but a popup menu binds no key: the frame does.
+    wxAcceleratorEntry exitKey(wxACCEL_CTRL, 'Q', wxID_EXIT);
+    SetAcceleratorTable(wxAcceleratorTable(1, &exitKey));
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnApplicationLook(static_cast<unsigned>(e.GetId())); },
          ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_OFF_2007_AQUA);
     Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp.OnAppAbout(); }, wxID_ABOUT);
@@ -315,9 +334,21 @@ void CMainFrame::RestoreLayout() {
     wxConfigBase* config = wxConfigBase::Get();
     long width = 0, height = 0, x = 0, y = 0;
     if (config->Read("MainFrame/Width", &width) && config->Read("MainFrame/Height", &height) && width > 0 && height > 0) {
-        SetSize(wxSize(static_cast<int>(width), static_cast<int>(height)));
-        if (config->Read("MainFrame/X", &x) && config->Read("MainFrame/Y", &y))
-            Move(static_cast<int>(x), static_cast<int>(y));
+        const bool placed = config->Read("MainFrame/X", &x) && config->Read("MainFrame/Y", &y);
+        // The saved place may belong to another screen or scale: the window is kept inside the
+        // client area of the display it lands on, in the window's own pixels.
+        CWindowRect rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)};
+        int display = placed ? wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2))
+                             : wxNOT_FOUND;
+        if (display == wxNOT_FOUND)
+            display = wxDisplay::GetFromWindow(this);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        if (!placed) {
+            rect.x = area.x + (area.width - rect.width) / 2;
+            rect.y = area.y + (area.height - rect.height) / 2;
+        }
+        rect = FitWindowInArea(rect, {area.x, area.y, area.width, area.height});
+        SetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_ALLOW_MINUS_ONE);
     } else {
         Centre();
     }
@@ -352,12 +383,20 @@ void CMainFrame::SaveLayout() {
 void CMainFrame::OnClose(wxCloseEvent& event) {
     // A run ends inside its command: closing the window meanwhile is its Cancel.
     if (m_pCommands && m_pCommands->IsAnalyzing()) {
+        g_AnalyzeProgressDlg.OnCancel();
         if (event.CanVeto()) {
             event.Veto();
-            g_AnalyzeProgressDlg.OnCancel();
             return;
         }
-        g_AnalyzeProgressDlg.OnCancel();
+        // A close that cannot be refused (the desktop session ends): the workers get a few
+        // seconds to stop, and the window closes once the run's command has returned, since
+        // that command still shows the project on it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kForcedCloseWaitSeconds);
+        RunNestedLoopUntil([until] { return CADThreadManager::GetInstance().GetRunningThreadCount() == 0 ||
+                                            std::chrono::steady_clock::now() >= until; },
+                           nullptr);
+        m_bCloseAfterRun = true;
+        return;
     }
     // A quit asked for by the start-up load keeps every file as it was.
     if (!m_loader.HasStopped())
@@ -423,9 +462,10 @@ void CMainFrame::ShowProjectAgain() {
     m_bNavigating = false;
 }
 
-void CMainFrame::SaveConfigNow() {
-    if (m_loader.CanSaveConfig() && !m_strConfigPath.IsEmpty())
-        CQuillaryDataManager::GetInstance().SaveConfigFile(m_strConfigPath);
+bool CMainFrame::SaveConfigNow() {
+    if (!m_loader.CanSaveConfig() || m_strConfigPath.IsEmpty())
+        return true;
+    return CQuillaryDataManager::GetInstance().SaveConfigFile(m_strConfigPath);
 }
 
 void CMainFrame::RequestStop() { CADThreadManager::GetInstance().RequestStop(); }
@@ -465,7 +505,26 @@ void CMainFrame::FillProjectTree() { m_wndProjectView->FillProjectTree(); }
 
 void CMainFrame::SelectProjectById(uint32_t id) { m_wndProjectView->SelectProjectById(id); }
 
-void CMainFrame::PostNewProject() { wxQueueEvent(GetEventHandler(), new wxCommandEvent(wxEVT_MENU, ID_PROJECT_NEW)); }
+void CMainFrame::PostNewProject() {
+    // Under a window manager wx maps a new frame only once the manager has told it the size of
+    // the frame's border. A dialog mapped before the frame is not the frame's dialog for the
+    // manager, and the frame then comes up over it, active; so the wizard waits for the frame.
+    GtkWidget* widget = GetHandle();
+    if (gtk_widget_get_mapped(widget)) {
+        wxQueueEvent(GetEventHandler(), new wxCommandEvent(wxEVT_MENU, ID_PROJECT_NEW));
+        return;
+    }
+    if (m_nMapHandler != 0)
+        return;
+    const auto mapped = +[](GtkWidget*, GdkEvent*, gpointer frame) -> gboolean {
+        auto* self = static_cast<CMainFrame*>(frame);
+        g_signal_handler_disconnect(self->GetHandle(), self->m_nMapHandler);
+        self->m_nMapHandler = 0;
+        self->PostNewProject();
+        return FALSE;
+    };
+    m_nMapHandler = g_signal_connect(widget, "map-event", G_CALLBACK(mapped), this);
+}
 
 void CMainFrame::QuitAfterStartup() {
     CallAfter([this] { Close(true); });

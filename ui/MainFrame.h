@@ -108,8 +108,9 @@ public:
     CMainFrameCommands& GetCommands() { return *m_pCommands; }
     // The selected project shown again with its new data; no history entry is recorded.
     void ShowProjectAgain();
-    // config.ml saved where the program may save it (loaded or reset, in a data folder).
-    void SaveConfigNow();
+    // config.ml saved where the program may save it (loaded or reset, in a data folder); false
+    // when that save failed.
+    bool SaveConfigNow();
 
     // IStartupWindow
     void HideMainControls() override;
@@ -146,12 +147,16 @@ private:
     wxWindow* m_pClient = nullptr;
     wxPanel* m_pMainButtonStrip = nullptr;
     CStartupLoader m_loader;
+    // While the start-up wizard waits for the frame to be on the screen.
+    unsigned long m_nMapHandler = 0;
     CDataManagerStartup m_data;
     std::unique_ptr<CMainFrameCommandWindow> m_pCommandWindow;
     std::unique_ptr<CMainFrameCommands> m_pCommands;
     std::unique_ptr<CAnalyzeProgressWndView> m_pProgressView;
     std::unique_ptr<CCaptchaPromptWx> m_pCaptchaPrompt;
     EOfficeStyle m_eOfficeStyle = EOfficeStyle::Blue;
+    // A close that could not be refused came during a run: it completes when the run has ended.
+    bool m_bCloseAfterRun = false;
     CWxPrintBackend m_printBackend{this};
 };
 

@@ -88,7 +88,8 @@ void CMainFrameCommandWindow::RenumberIfNeeded() { m_frame.RenumberIfNeeded(); }
 
 uint32_t CMainFrameCommandWindow::GetCurrentLocationProjectId() const { return m_frame.m_curLocation.nProjectId; }
 void CMainFrameCommandWindow::ShowProjectWithoutHistory() { m_frame.ShowProjectAgain(); }
-void CMainFrameCommandWindow::SaveConfig() { m_frame.SaveConfigNow(); }
+bool CMainFrameCommandWindow::SaveConfig() { return m_frame.SaveConfigNow(); }
+CString CMainFrameCommandWindow::GetConfigPath() const { return m_frame.m_strConfigPath; }
 bool CMainFrameCommandWindow::IsOnline() { return ::IsOnline(); }
 
 void CMainFrameCommandWindow::DispatchEvents() {

@@ -34,7 +34,8 @@ public:
     void RenumberIfNeeded() override;
     uint32_t GetCurrentLocationProjectId() const override;
     void ShowProjectWithoutHistory() override;
-    void SaveConfig() override;
+    bool SaveConfig() override;
+    CString GetConfigPath() const override;
     bool IsOnline() override;
     IStopNotifyTarget* GetStopTarget() override { return this; }
     void DispatchEvents() override;

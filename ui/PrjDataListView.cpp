@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "engine/QuillaryDataManager.h"
+#include "lib/src/Tovan/HtmlText.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/TextUtil.h"
 #include "ui/MainFrame.h"

@@ -159,7 +159,9 @@ CQuillaryProjectKeywordsPage::CQuillaryProjectKeywordsPage(wxWindow* parent, CPr
     sizer->Add(m_editKeywords, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
     m_stcLineCount = new wxStaticText(this, IDC_LINE_COUNT, L"1 lines");
     sizer->Add(m_stcLineCount, 0, wxALL, 8);
-    SetSizer(sizer);
+    // Sized to its controls at once: GTK complains of a scrolling edit laid out below its
+    // minimum while the page waits, unselected, for the notebook's first layout.
+    SetSizerAndFit(sizer);
     ShowKeywords();
     m_editKeywords->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateLineCount(); });
     Bind(wxEVT_BUTTON, &CQuillaryProjectKeywordsPage::OnKeywordTool, this, IDC_KEYWORD_TOOL);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/snglinst.h>
 
 #include "engine/OptionData.h"
@@ -14,6 +13,7 @@
 #include "platform/Folders.h"
 #include "ui/AboutDlg.h"
 #include "ui/DialogRunner.h"
+#include "ui/LayoutConfig.h"
 #include "ui/MainFrame.h"
 #include "ui/model/SingleInstance.h"
 
@@ -95,10 +95,12 @@ bool CQuillaryApp::SetUpProfile() {
         return false;
     const std::string folder = base + "/varnolt";
     int error = 0;
-    // wxFileConfig cannot flush into a missing folder.
+    // The profile cannot be saved into a missing folder.
     const bool made = MakeFolders(folder, 0700, error);
-    delete wxConfigBase::Set(new wxFileConfig("varnolt", wxString(), wxString::FromUTF8(folder + "/varnolt.conf"),
-                                              wxString(), wxCONFIG_USE_LOCAL_FILE));
+    // A kill during an earlier save may have left its temporary file.
+    if (made)
+        RemoveStaleLayoutFiles(folder);
+    delete wxConfigBase::Set(new CLayoutConfig(wxString::FromUTF8(folder + "/varnolt.conf")));
     return made;
 }
 

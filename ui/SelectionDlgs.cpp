@@ -123,6 +123,16 @@ CColSelDlg::CColSelDlg(wxWindow* parent, const std::vector<CListColInitParam>& c
 
 void CColSelDlg::SetupColumn() {
     m_pList = MakeList(this, IDC_COLSEL_LIST, g_ColSelColumns, ConvertDialogToPixels(wxSize(179, 103)));
+    // The grid takes the column now, so that its table width never comes back over the fit below.
+    m_pList->SyncNow();
+    // The one column spans the list's client area, as the dialog and the scroll bar change it.
+    wxGrid* grid = m_pList->GetGrid();
+    grid->GetGridWindow()->Bind(wxEVT_SIZE, [grid](wxSizeEvent& event) {
+        event.Skip();
+        const int width = grid->GetGridWindow()->GetClientSize().x;
+        if (grid->GetNumberCols() > 0 && width > 0 && grid->GetColSize(0) != width)
+            grid->SetColSize(0, width);
+    });
 }
 
 void CColSelDlg::FillColumns() { FillRows(*m_pList, BuildColumnRows(m_arrColumns, m_arrStates)); }

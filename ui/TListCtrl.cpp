@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
+
 #include <wx/clipbrd.h>
 #include <wx/datetime.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "lib/src/Tovan/Log.h"
@@ -26,6 +27,9 @@ const wxStockCursor g_hHandCursor = wxCURSOR_HAND;
 namespace {
 
 constexpr int kTextMargin = 2;
+// The header's sort arrow and the space either side of a caption, in device-independent pixels.
+constexpr int kSortArrowWidth = 12;
+constexpr int kHeaderMargin = 8;
 
 wxColour UrlColour() {
     // Blue; on a dark theme the links' lighter blue, which stays readable.
@@ -155,8 +159,8 @@ private:
     std::vector<wxGridCellAttr*> m_attrs;
 };
 
-CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model)
-    : wxPanel(parent, id), m_pModel(model ? std::move(model) : std::make_unique<CListCtrlModel>()),
+CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model, long style)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, style), m_pModel(model ? std::move(model) : std::make_unique<CListCtrlModel>()),
       m_pClipboard(std::make_unique<WxClipboard>()) {
     m_pModel->SetView(this);
     m_pModel->SetClipboard(m_pClipboard.get());
@@ -174,9 +178,7 @@ CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtr
     m_pGrid->DisableDragRowSize();
     m_pGrid->SetDefaultCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
     m_pGrid->SetDefaultCellTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_pGrid, 1, wxEXPAND);
-    SetSizer(sizer);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutGrid(); });
 
     // The grid would select the column; a label click sorts instead.
     m_pGrid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent& e) {
@@ -340,8 +342,24 @@ void CTListCtrl::SyncShape() {
         }
         m_nShownCols = cols;
         m_pTable->RebuildAttrs();
-        for (int c = 0; c < cols; ++c)
-            m_pGrid->SetColSize(c, m_pGrid->FromDIP(m_pModel->m_arrColumns[static_cast<size_t>(c)].nWidth));
+    }
+    // A new column table gets its widths; the same table keeps the widths the user dragged.
+    std::vector<std::pair<uint32_t, int32_t>> columns;
+    for (const CListColInitParam& column : m_pModel->m_arrColumns)
+        columns.emplace_back(column.nTitleId, column.nWidth);
+    if (columns != m_shownColumns) {
+        std::vector<int> widths;
+        int total = 0;
+        for (int c = 0; c < cols; ++c) {
+            widths.push_back(std::max(m_pGrid->FromDIP(m_pModel->m_arrColumns[static_cast<size_t>(c)].nWidth),
+                                      GetCaptionWidth(c)));
+            total += widths.back();
+        }
+        ChangeHeader(total, [&] {
+            for (int c = 0; c < cols; ++c)
+                m_pGrid->SetColSize(c, widths[static_cast<size_t>(c)]);
+        });
+        m_shownColumns = std::move(columns);
     }
     if (rows != m_nShownRows) {
         if (rows < m_nShownRows) {
@@ -355,6 +373,8 @@ void CTListCtrl::SyncShape() {
     }
     m_pGrid->EndBatch();
     m_pGrid->ForceRefresh();
+    // Rows may have brought in the scroll bars, and with them a larger minimum.
+    LayOutGrid();
 }
 
 void CTListCtrl::OnColumnsChanged() { ScheduleSync(); }
@@ -411,10 +431,28 @@ void CTListCtrl::SyncSelection() {
 void CTListCtrl::OnSortMarkChanged(int column, bool ascending) {
     // The grid may not have the model's columns yet, and wx asserts on a column it lacks.
     SyncNow();
-    if (column < 0 || column >= m_pGrid->GetNumberCols())
-        m_pGrid->UnsetSortingColumn();
-    else
-        m_pGrid->SetSortingColumn(column, ascending);
+    ChangeHeader(0, [&] {
+        if (column < 0 || column >= m_pGrid->GetNumberCols())
+            m_pGrid->UnsetSortingColumn();
+        else
+            m_pGrid->SetSortingColumn(column, ascending);
+    });
+}
+
+void CTListCtrl::ChangeHeader(int newWidth, const std::function<void()>& change) {
+    // A changed column repaints the header from that column's left edge to the header's right
+    // edge: in a header narrower than its columns that area is negative, which GTK reports as a
+    // bug on stderr. Such a header is changed while it is off screen.
+    wxWindow* header = m_pGrid->GetGridColLabelWindow();
+    int width = newWidth;
+    for (int c = 0, total = 0; c < m_pGrid->GetNumberCols(); ++c)
+        width = std::max(width, total += m_pGrid->GetColSize(c));
+    const bool hide = header->IsShown() && header->GetClientSize().x < width;
+    if (hide)
+        header->Hide();
+    change();
+    if (hide)
+        header->Show();
 }
 
 int CTListCtrl::GetHorzScroll() const { return m_pGrid->GetViewStart().x; }
@@ -450,6 +488,33 @@ bool CTListCtrl::PostToOwner(int commandId) {
     event->SetEventObject(this);
     wxQueueEvent(m_pOwner->GetEventHandler(), event);
     return true;
+}
+
+void CTListCtrl::LayOutGrid() {
+    // GTK cannot fit the grid's scroll bars into less than their minimum and complains for every
+    // try (a list is squeezed so while its parent is first laid out): a smaller list clips its
+    // grid instead.
+    GtkRequisition minimum{};
+    gtk_widget_get_preferred_size(m_pGrid->GetHandle(), &minimum, nullptr);
+    const wxSize client = GetClientSize();
+    m_pGrid->SetSize(0, 0, std::max(client.x, minimum.width), std::max(client.y, minimum.height));
+}
+
+int CTListCtrl::GetCaptionWidth(int column) const {
+    // The widths of the column tables were made for a narrow 8-point face; the header's font
+    // (bold in the grid's labels) is wider, so a column is at least as wide as its whole caption
+    // with the header's margins and the sort arrow that a click adds.
+    wxWindow* header = m_pGrid->GetGridColLabelWindow();
+    const wxString caption = ToWx(m_pModel->GetColumnCaption(column));
+    int width = 0;
+    for (const wxFont& font : {m_pGrid->GetLabelFont(), header->GetFont()}) {
+        int w = 0, h = 0;
+        header->GetTextExtent(caption, &w, &h, nullptr, nullptr, &font);
+        width = std::max(width, w);
+    }
+    // GTK's renderer reports no margin; the header leaves some either side of the label.
+    const int margin = std::max(wxRendererNative::Get().GetHeaderButtonMargin(header), m_pGrid->FromDIP(kHeaderMargin));
+    return width + 2 * margin + m_pGrid->FromDIP(kSortArrowWidth);
 }
 
 int CTListCtrl::GetColumnWidth(int column) const {

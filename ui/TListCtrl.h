@@ -3,7 +3,11 @@
 // header-click sorting with the native sort mark, keys, the context menu and the clipboard.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -23,7 +27,8 @@ public:
 
 class CTListCtrl : public wxPanel, public IListView, public IListSource, public IListPrintSource {
 public:
-    CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model = nullptr);
+    CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model = nullptr,
+               long style = wxTAB_TRAVERSAL);
     ~CTListCtrl() override;
 
     CListCtrlModel& Model() { return *m_pModel; }
@@ -63,6 +68,11 @@ public:
     EListTitleKind GetTitleKind() const override { return static_cast<EListTitleKind>(m_pModel->m_nTitleKind); }
     int GetColumnCount() const override { return m_pModel->GetColumnCount(); }
     int GetColumnWidth(int column) const override;
+    void LayOutGrid();
+    // Runs change, which sets column widths or the sort mark; newWidth: the columns' width after it.
+    void ChangeHeader(int newWidth, const std::function<void()>& change);
+    // The width that shows the whole caption of column in the header's font.
+    int GetCaptionWidth(int column) const;
     CString GetColumnHeading(int column) const override { return m_pModel->GetColumnCaption(column); }
 
     void OnCustomCopy();
@@ -87,6 +97,8 @@ private:
     Table* m_pTable = nullptr;
     int m_nShownRows = 0;
     int m_nShownCols = 0;
+    // The caption and width of each column the grid was last given.
+    std::vector<std::pair<uint32_t, int32_t>> m_shownColumns;
     bool m_bSyncingSelection = false;
     bool m_bSyncPending = false;
 };

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FixtureSearchServer.h"
@@ -20,6 +22,7 @@
 #include "engine/SearchPageParser.h"
 #include "lib/src/Tovan/FolderUtil.h"
 #include "lib/src/Tovan/WebWorld.h"
+#include "platform/Clock.h"
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
 #include "support/DataFolder.h"
@@ -27,7 +30,10 @@
 #include "support/ErrorLogSwitch.h"
 #include "support/FakeAddressResolver.h"
 #include "support/ScopedEnv.h"
+#include "support/LoopbackWorker.h"
 #include "support/StopNotifyRecorder.h"
+#include "support/TestServer.h"
+#include "support/TestProject.h"
 
 namespace {
 
@@ -130,16 +136,12 @@ protected:
     }
 
     int AddProject(int id, const char16_t* name, const std::vector<std::string>& keywords) {
-        CQLProject project;
-        project.SetId(id);
-        project.m_strName = name;
-        project.m_strDbPath = m_data.Dir().WPath() + u"/" + name;
-        project.m_strCountry = u"us";
-        project.m_strGoogleDomain = u"google.com";
-        project.m_strLanguage = u"en";
+        TestProject setup = UsProject(id, name, {});
+        setup.country = u"us";
+        setup.folder = m_data.Dir().WPath() + u"/" + name;
         for (const std::string& k : keywords)
-            project.m_arrKeywords.Add(W(k));
-        return g_pDataManager->m_arrProjects.Add(project);
+            setup.keywords.push_back(W(k).str());
+        return ::AddProject(*g_pDataManager, setup);
     }
     static CQLProject& Project(int index) { return g_pDataManager->m_arrProjects[index]; }
     static bool Written(int index) {
@@ -170,7 +172,7 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     options.port = 0;
     options.addresses = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
     // One captcha among the run's searches, never on the silent keyword's (the server would hold
-    // it): its answer holds every worker for ten seconds.
+    // it): every worker waits while it is answered.
     options.captchaEvery = 6;
     options.silentKeywords = {"never answered"};
     // The search host resolves to one address; the service adds the other two.
@@ -189,7 +191,27 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     const int b = AddProject(12, u"garden", garden);
     AddProject(13, u"not chosen", {"ignored"});
 
-    ASSERT_TRUE(RunAnalysis(m_engine, {12, 11}, &m_mainWindow, [this] { Dispatch(); }));
+    // The server list is fetched on the real clock; the workers then run on the test clock, so
+    // the silent keyword's try is waited out without waiting. The user-interface thread's wait
+    // sleeps for real, leaving the test clock to the workers.
+    std::optional<CClockOverride> testClock;
+    CTestClock clock(0, 1'700'000'000);
+    g_pDataManager->m_Options.m_nTimeoutLen = 600;
+    CAnalysisRunSteps steps;
+    steps.beforeStart = [&] {
+        testClock.emplace(clock);
+        for (int i = 0; i < 3; ++i)
+            m_engine.m_arrThreads.push_back(std::make_unique<CLoopbackWorker>(&m_engine, std::chrono::milliseconds(500)));
+    };
+    steps.wait = [&] {
+        while (m_engine.GetRunningThreadCount() > 0) {
+            Dispatch();
+            m_engine.RefreshProgressUI();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    ASSERT_TRUE(RunAnalysis(m_engine, {12, 11}, &m_mainWindow, [this] { Dispatch(); }, steps));
+    testClock.reset();
     server.Stop();
 
     EXPECT_EQ(m_engine.GetRunningThreadCount(), 0);
@@ -263,6 +285,100 @@ TEST_F(AnalysisRunTest, CancelWhileWorkersWaitForPagesEndsTheRunWithinAboutASeco
     EXPECT_FALSE(g_AnalyzeProgressDlg.IsWindowOpen());
 }
 
+// The user in front of a search engine that answers every code with a new captcha.
+class CPatientUser : public ICaptchaPrompt {
+public:
+    void Ask(std::shared_ptr<CCaptchaRequest> request) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_waiting.push_back(std::move(request));
+        ++m_nAsked;
+    }
+    // Answers every window that shows; true when one was answered.
+    bool Answer() {
+        std::shared_ptr<CCaptchaRequest> request;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_waiting.empty())
+                return false;
+            request = m_waiting.front();
+            m_waiting.pop_front();
+        }
+        request->Submit(u"abc");
+        return true;
+    }
+    int Asked() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_nAsked;
+    }
+    bool Showing() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return !m_waiting.empty();
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<std::shared_ptr<CCaptchaRequest>> m_waiting;
+    int m_nAsked = 0;
+};
+
+TEST_F(AnalysisRunTest, CancelEndsARunOfEndlessCaptchasWithinTwoSeconds) {
+    ErrorLogSwitch quiet(false);
+    const std::string form = "<html><body><form action=\"/sorry\"><img src=\"/sorry/image\">"
+                             "<input name=\"captcha\"><input type=submit name=submit></form></body></html>";
+    TestServer server;
+    server.Serve("/search", TestServer::Reply(form, 503));
+    server.Serve("/sorry", TestServer::Reply(form, 503));
+    server.Serve("/sorry/image", TestServer::Reply(std::string("\x89PNG\r\n\x1A\n", 8), 200, "image/png"));
+    ASSERT_TRUE(server.Start());
+    const std::string port = std::to_string(server.Port());
+    ScopedEnv searchPort("VARNOLT_SEARCH_PORT", port.c_str());
+    ScopedEnv service("VARNOLT_SERVICE_URL", nullptr);
+    SetServiceUrl(CString());
+    FakeAddressResolver searchHost(true, {"127.0.0.1"});
+    COptionData& options = g_pDataManager->m_Options;
+    options.m_nThreadLimitCount = 1;
+    options.m_nTimeoutRetryCount = 3;
+    options.m_nTimeoutLen = 60;
+
+    const struct {
+        const char* name;
+        int answers;      // the user answers this many windows, then presses Cancel
+        bool showing;     // with a captcha window showing
+    } cases[] = {{"while a captcha shows", 2, true}, {"after five captchas failed the try", 5, false}};
+    int id = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_AnalyzeProgressDlg.m_bCancel = 0;
+        server.ClearRequests();
+        CPatientUser user;
+        m_engine.SetCaptchaPrompt(&user);
+        m_engine.m_arrThreads.clear();
+        const int p = AddProject(++id, u"endless", {"a"});
+        int answered = 0;
+        std::chrono::steady_clock::time_point pressed;
+        ASSERT_TRUE(RunAnalysis(m_engine, {static_cast<uint32_t>(id)}, &m_mainWindow, [&] {
+            if (g_AnalyzeProgressDlg.m_bCancel)
+                return Dispatch();
+            if (answered < c.answers) {
+                answered += user.Answer() ? 1 : 0;
+            } else if (c.showing ? user.Showing() : server.CountRequests("/sorry") == c.answers) {
+                // The last answer's captcha has come back: the try has failed and the worker
+                // waits for its next one.
+                g_AnalyzeProgressDlg.OnCancel();
+                pressed = std::chrono::steady_clock::now();
+            }
+            Dispatch();
+        }));
+        const auto waited = std::chrono::steady_clock::now() - pressed;
+        EXPECT_TRUE(g_AnalyzeProgressDlg.m_bCancel);
+        EXPECT_LT(waited, std::chrono::seconds(2));
+        EXPECT_EQ(user.Asked(), c.showing ? c.answers + 1 : 5);
+        EXPECT_EQ(server.CountRequests("/search"), 1) << "no further try after Cancel";
+        EXPECT_FALSE(Written(p));
+    }
+    m_engine.SetCaptchaPrompt(&m_user);
+}
+
 TEST_F(AnalysisRunTest, FailedServerListEndsTheRunBeforeAnyWorkerStarts) {
     ErrorLogSwitch quiet(false);
     FakeAddressResolver searchHost(false, {});
@@ -277,6 +393,9 @@ TEST_F(AnalysisRunTest, FailedServerListEndsTheRunBeforeAnyWorkerStarts) {
 }
 
 TEST_F(AnalysisRunTest, RunWithNothingQueuedStartsTheWorkersAndEnds) {
+    // Nothing goes over the network: the run's pumps pass on the test clock.
+    CTestClock clock(0, 1'700'000'000);
+    CClockOverride useClock(clock);
     FakeAddressResolver searchHost(true, {"127.0.0.1"});
     ScopedEnv service("VARNOLT_SERVICE_URL", nullptr);
     SetServiceUrl(CString());

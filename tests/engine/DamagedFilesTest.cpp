@@ -3,10 +3,12 @@
 // checks the memory side).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/Log.h"
+#include "platform/LogSink.h"
 #include "platform/Utf.h"
 #include "support/TempDir.h"
 
@@ -105,12 +107,30 @@ TEST_F(DamagedFilesTest, DamagedStatisticsFilesFailCleanly) {
 TEST_F(DamagedFilesTest, DamagedConfigFilesFailCleanly) {
     const std::string golden = ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/config/one-project.ml");
     const std::string path = m_dir.File("config.ml");
+    const std::string aside = path + ".bad";
     std::mt19937 rng(11);
+    int failures = 0;
     for (int round = 0; round < 2000; ++round) {
-        WriteFileBytes(path, Mutate(golden, rng));
-        g_pDataManager->LoadConfigFile(FromNativePath(path));
-        ::remove((path + ".bad").c_str());
+        SCOPED_TRACE(round);
+        const std::string damaged = Mutate(golden, rng);
+        WriteFileBytes(path, damaged);
+        CLogCapture log;
+        if (g_pDataManager->LoadConfigFile(FromNativePath(path))) {
+            // A change the file's syntax absorbs: loaded, the file untouched.
+            EXPECT_TRUE(g_pDataManager->GetConfigFileProblem().IsEmpty());
+            EXPECT_EQ(ReadFileBytes(path), damaged);
+            continue;
+        }
+        ++failures;
+        // A clean failure: the problem is named, the log says where the file went, and the file
+        // is kept byte for byte beside its place so that no save can overwrite it.
+        EXPECT_NE(g_pDataManager->GetConfigFileProblem().Find(u"config.ml"), -1);
+        EXPECT_NE(log.Text().find("config.ml did not load; kept as " + aside), std::string::npos) << log.Text();
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(ReadFileBytes(aside), damaged);
+        ::remove(aside.c_str());
     }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(DamagedFilesTest, DamagedRegionDataFailsCleanly) {

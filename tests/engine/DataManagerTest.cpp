@@ -79,6 +79,17 @@ TEST_F(DataManagerTest, SavesOneProjectInTheExactLayout) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// scripts/run --demo starts on these settings, so a demo analysis of a few keywords ends within
+// a minute instead of waiting 40 to 60 s between the searches of one address.
+TEST_F(DataManagerTest, DemoSettingsLoadWithShortDelays) {
+    ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(std::string(VARNOLT_SOURCE_DIR) + "/scripts/demo/config.ml")));
+    EXPECT_EQ(m_dm.m_arrProjects.GetSize(), 0);
+    EXPECT_EQ(m_dm.m_Options.m_nRandomDelayFrom, 1);
+    EXPECT_EQ(m_dm.m_Options.m_nRandomDelayTo, 2);
+    EXPECT_EQ(m_dm.m_Options.m_nSleepBetweenQueries, 0) << "no pause after a number of queries";
+    EXPECT_EQ(m_dm.m_Options.m_nSearchDepth, 100);
+}
+
 TEST_F(DataManagerTest, LoadsTheLayoutBackWithSwappedLocationKeys) {
     ASSERT_TRUE(m_dm.LoadConfigFile(FromNativePath(kFixture)));
     ASSERT_EQ(m_dm.m_arrProjects.GetSize(), 1);
@@ -531,7 +542,13 @@ TEST_F(DataManagerTest, EveryItemButTheVersionIsRequired) {
         lines.push_back(golden.substr(at, end - at));
         at = end + 2;
     }
-    const size_t projectEnd = std::find(lines.begin(), lines.end(), "\t</project>") - lines.begin();
+    // The first line from `from` on that reads `text`; lines.size() when none does.
+    const auto find = [&lines](const std::string& text, size_t from) {
+        while (from < lines.size() && lines[from] != text)
+            ++from;
+        return from;
+    };
+    const size_t projectEnd = find("\t</project>", 0);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const size_t tab = line.find_first_not_of('\t');
@@ -542,7 +559,7 @@ TEST_F(DataManagerTest, EveryItemButTheVersionIsRequired) {
         size_t last = i;
         if (line[tab] == '<') {
             const std::string close = line.substr(0, tab) + "</" + line.substr(tab + 1);
-            last = std::find(lines.begin() + i, lines.end(), close) - lines.begin();
+            last = find(close, i);
             ASSERT_LT(last, lines.size());
         }
         std::string text;

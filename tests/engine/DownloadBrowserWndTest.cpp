@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/DownloadBrowserWnd.h"
+#include "platform/Clock.h"
 #include "platform/Utf.h"
 #include "support/TestServer.h"
 
@@ -267,7 +268,8 @@ TEST_F(DownloadBrowserWndTest, CaptchaAnsweredFromInsideThePageCallback) {
             return;
         m_browser.SetInputValueByName(u"captcha", u"abc");
         m_browser.ClickElementByName(u"submit");
-        m_browser.WaitSeconds(2);
+        const size_t before = m_pages.size();
+        m_browser.WaitSeconds(10, [&] { return m_pages.size() > before; });
         pagesWhenAnswered = m_pages.size();
     };
     ASSERT_TRUE(m_browser.Navigate(Url("/search")));
@@ -299,6 +301,34 @@ TEST_F(DownloadBrowserWndTest, ImageIsFetchedRelativeToTheFinalUrlWithTheCookies
     EXPECT_EQ(bitmap.m_strContentType, "image/png");
     const std::string cookie = SentHeader("/captcha/pic.png", "Cookie");
     EXPECT_NE(cookie.find("imagecookie=1"), std::string::npos) << cookie;
+}
+
+TEST_F(DownloadBrowserWndTest, ImageThatNeverComesIsGivenUpAtItsBoundOrOnAbort) {
+    m_server.Serve("/captcha", TestServer::Reply("<html><body><img src=\"/held.png\"></body></html>"));
+    m_server.Hold("/held.png");
+    ASSERT_TRUE(m_browser.Navigate(Url("/captcha")));
+    ASSERT_TRUE(DriveUntilSettled());
+
+    const struct {
+        const char* name;
+        bool abort;
+        uint32_t waitedMs;
+    } cases[] = {{"the bound", false, 3000}, {"an abort", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int requests = m_server.CountRequests("/held.png");
+        CTestClock clock(0, 0);
+        CClockOverride useClock(clock);
+        CHTMLImage bitmap;
+        // The first request must reach the server before the test clock runs the bound out.
+        const bool fetched = m_browser.GetImageBitmapByIdx(bitmap, 3000, [&] {
+            return c.abort || !m_server.WaitForRequests(requests + 1, 5s);
+        });
+        EXPECT_FALSE(fetched);
+        EXPECT_TRUE(bitmap.IsEmpty());
+        EXPECT_GE(clock.GetTickCount(), c.waitedMs);
+        EXPECT_LE(clock.GetTickCount(), c.waitedMs + 10);
+    }
 }
 
 TEST_F(DownloadBrowserWndTest, MissingImageFieldOrButtonIsReportedAsFalse) {
@@ -394,6 +424,24 @@ TEST(DecodeBodyTest, BodyIsDecodedByTheRepliesCharset) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.contentType) + " / " + c.body);
         EXPECT_EQ(DecodeBody(c.body, c.contentType), CString(c.expected));
+    }
+}
+
+TEST(DecodeBodyTest, WideUnitThatDoesNotDecodeIsSkippedWhole) {
+    using namespace std::string_literals;
+    const struct {
+        std::string body;
+        const char* charset;
+        std::u16string expected;
+    } cases[] = {
+        {"a\0\0\xD8" "b\0c\0d\0e\0"s, "utf-16le", u"a\uFFFDbcde"},
+        {"\0a\xD8\0\0b\0c\0d\0e"s, "utf-16be", u"a\uFFFDbcde"},
+        {"a\0\0\0\0\xD8\0\0" "b\0\0\0"s, "utf-32le", u"a\uFFFDb"},
+        {"a\0b"s, "utf-16le", u"a\uFFFD"}, // a unit cut at the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
+        EXPECT_EQ(DecodeBody(c.body, std::string("text/html; charset=") + c.charset), CString(c.expected));
     }
 }
 

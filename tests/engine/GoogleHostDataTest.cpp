@@ -111,6 +111,27 @@ TEST(GoogleHostData, RequestCarriesTheListOnlyWhenItChanged) {
     EXPECT_EQ(d.BuildServiceRequest(u"https://svc/list?", Hosts({u"1.2.3.4"})), CString(u"https://svc/list?"));
 }
 
+TEST(GoogleHostData, ListParameterJoinsTheAddressQuery) {
+    CGoogleHostData d;
+    d.m_arrHosts = Hosts({u"1.2.3.4"});
+    struct Case {
+        const char16_t* service;
+        const char16_t* request;
+    } cases[] = {
+        {u"http://127.0.0.1:8080/list", u"http://127.0.0.1:8080/list?gp=1020304&"},
+        {u"https://svc/list?", u"https://svc/list?gp=1020304&"},
+        {u"https://svc/list?v=2", u"https://svc/list?v=2&gp=1020304&"},
+        {u"https://svc/list?v=2&", u"https://svc/list?v=2&gp=1020304&"},
+        {u"https://svc/", u"https://svc/?gp=1020304&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.service));
+        EXPECT_EQ(d.BuildServiceRequest(c.service, Hosts({})), CString(c.request));
+        // Without a changed list the address goes out as it is.
+        EXPECT_EQ(d.BuildServiceRequest(c.service, Hosts({u"1.2.3.4"})), CString(c.service));
+    }
+}
+
 TEST(GoogleHostData, HostFileMatchesItsLayoutByteForByte) {
     DataFolder folder;
     const CString path = CGoogleHostData::GetHostFilePath();

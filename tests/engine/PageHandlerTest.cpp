@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "platform/Utf.h"
 #include "support/StopNotifyRecorder.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 
 namespace {
 
@@ -117,10 +119,13 @@ public:
         m_steps.push_back("click " + Utf16ToUtf8(name.str()));
         return true;
     }
-    void WaitSeconds(int seconds) override {
+    void WaitSeconds(int seconds, const std::function<bool()>& done) override {
         m_steps.push_back("wait " + std::to_string(seconds));
+        m_nDeepestWait = std::max(m_nDeepestWait, ++m_nWaitDepth);
         if (m_onWait)
             m_onWait();
+        --m_nWaitDepth;
+        m_bWaitDone = done();
     }
 
     void Take(const CKeywordItem& item) {
@@ -132,6 +137,9 @@ public:
     std::string m_image = "\x89PNG picture";
     std::vector<std::string> m_steps;
     std::function<void()> m_onWait;
+    bool m_bWaitDone = false; // the wait's end test held when it returned
+    int m_nWaitDepth = 0;
+    int m_nDeepestWait = 0;   // waits running inside one another at most
 };
 
 class CFakePrompt : public ICaptchaPrompt {
@@ -166,19 +174,18 @@ protected:
 
     // A project in a folder of its own, prepared for a run of all its keywords.
     int AddProject(const char16_t* name, const std::vector<CString>& keywords) {
-        CQLProject project;
-        project.m_strName = name;
-        project.m_strDbPath = m_dir.WPath() + u"/" + name;
-        EXPECT_TRUE(CreateDirectoryTree(project.m_strDbPath));
-        project.m_strCountry = u"de";
-        project.m_strGoogleDomain = u"google.de";
-        project.m_strLanguage = u"de";
+        TestProject setup;
+        setup.name = name;
+        setup.folder = m_dir.WPath() + u"/" + name;
+        setup.country = u"de";
+        setup.googleDomain = u"google.de";
+        setup.language = u"de";
         for (const CString& k : keywords)
-            project.m_arrKeywords.Add(k);
-        const int index = g_pDataManager->m_arrProjects.Add(project);
+            setup.keywords.push_back(k.str());
+        EXPECT_TRUE(CreateDirectoryTree(setup.folder));
+        const int index = ::AddProject(*g_pDataManager, setup);
         CQLProject& added = Project(index);
-        added.m_arrQueuedKeywords.Copy(added.m_arrKeywords);
-        added.m_nKeywordsLeft = added.m_arrQueuedKeywords.GetSize();
+        QueueEveryKeyword(added);
         m_engine.AddProjectKeywords(added.m_arrQueuedKeywords, index);
         return index;
     }
@@ -540,6 +547,59 @@ TEST_F(PageHandlerTest, AnswerToACaptchaIsHandledAsAPageOfTheSameItem) {
     EXPECT_EQ(m_engine.m_nDone, 1);
     EXPECT_EQ(Project(p).m_nKeywordsLeft, 0);
     EXPECT_TRUE(std::filesystem::exists(FileOf(p, "ostat.dat")));
+}
+
+TEST_F(PageHandlerTest, CaptchasInARowAreAskedOneAfterTheOtherUntilTheTryFails) {
+    const int p = AddProject(u"again", {u"a"});
+    m_prompt.m_answer = CString(u"x7kq");
+    // Every answer brings the form back, while the worker waits.
+    m_worker.m_onWait = [&] { m_engine.OnPageLoaded(u"http://127.0.0.1/sorry", kCaptchaPage, &m_worker); };
+    Load(u"a", 1, p, kCaptchaPage);
+
+    EXPECT_EQ(m_prompt.m_images.size(), 5u) << "five captchas in a row, then the try fails";
+    EXPECT_TRUE(m_worker.m_bTryFailed);
+    EXPECT_EQ(m_worker.m_nDeepestWait, 1) << "each round runs after the last, never inside it";
+    EXPECT_TRUE(m_worker.m_bWaitDone) << "each wait ended with its page";
+    EXPECT_EQ(m_worker.m_pAwaitedPage, nullptr);
+    EXPECT_EQ(m_engine.m_nDone, 0);
+    EXPECT_EQ(Project(p).m_KeywordStat.m_mapKeywords.GetCount(), 0);
+
+    // The next try starts counting afresh, and a result page among the captchas is handled.
+    m_worker.m_nCaptchasInTry = 0;
+    m_worker.m_bTryFailed = false;
+    m_prompt.m_images.clear();
+    int answers = 0;
+    const Page lastPage = Page().Header(1, 3).Results(3, 1);
+    m_worker.m_onWait = [&] {
+        m_engine.OnPageLoaded(u"http://127.0.0.1/sorry", ++answers < 3 ? kCaptchaPage : lastPage.Html(), &m_worker);
+    };
+    Load(u"a", 1, p, kCaptchaPage);
+    EXPECT_EQ(m_prompt.m_images.size(), 3u);
+    EXPECT_FALSE(m_worker.m_bTryFailed);
+    EXPECT_EQ(m_engine.m_nDone, 1);
+    EXPECT_EQ(Project(p).m_nKeywordsLeft, 0);
+}
+
+TEST_F(PageHandlerTest, WaitForTheAnswerPageEndsWhenItComesOrTheRunStops) {
+    const int p = AddProject(u"wait", {u"a"});
+    m_prompt.m_answer = CString(u"x7kq");
+    const struct {
+        const char* name;
+        std::function<void()> duringWait;
+        bool done;
+    } cases[] = {
+        {"the page comes", [&] { m_engine.OnPageLoaded(u"http://127.0.0.1/sorry", CString(u"<p>x</p>"), &m_worker); }, true},
+        {"the run stops", [&] { m_engine.RequestStop(); }, true},
+        {"nothing comes", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine.m_bStop = false;
+        m_worker.m_onWait = c.duringWait;
+        Load(u"a", 1, p, kCaptchaPage);
+        EXPECT_EQ(m_worker.m_bWaitDone, c.done);
+        EXPECT_EQ(m_worker.m_pAwaitedPage, nullptr) << "a later page is handled as any other";
+    }
 }
 
 // A prompt that only queues, as the window on the user-interface thread does.

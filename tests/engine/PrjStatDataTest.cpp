@@ -121,7 +121,7 @@ std::vector<std::string> FolderNames(const std::string& folder) {
 }
 
 std::string WithU32At(std::string bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<char>(value >> (8 * i));
     return bytes;
 }

@@ -22,8 +22,10 @@
 #include "platform/Utf.h"
 #include "support/EngineRunSettings.h"
 #include "support/ErrorLogSwitch.h"
+#include "support/LoopbackWorker.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -104,18 +106,17 @@ protected:
     }
 
     int AddProject(const char16_t* name, const std::vector<std::string>& keywords) {
-        CQLProject project;
-        project.m_strName = name;
-        project.m_strDbPath = m_dir.WPath() + u"/" + name;
-        EXPECT_TRUE(CreateDirectoryTree(project.m_strDbPath));
-        project.m_strGoogleDomain = u"google.com";
-        project.m_strLanguage = u"en";
+        TestProject setup;
+        setup.name = name;
+        setup.folder = m_dir.WPath() + u"/" + name;
+        setup.googleDomain = u"google.com";
+        setup.language = u"en";
         for (const std::string& k : keywords)
-            project.m_arrKeywords.Add(W(k));
-        const int index = g_pDataManager->m_arrProjects.Add(project);
+            setup.keywords.push_back(W(k).str());
+        EXPECT_TRUE(CreateDirectoryTree(setup.folder));
+        const int index = ::AddProject(*g_pDataManager, setup);
         CQLProject& added = g_pDataManager->m_arrProjects[index];
-        added.m_arrQueuedKeywords.Copy(added.m_arrKeywords);
-        added.m_nKeywordsLeft = added.m_arrQueuedKeywords.GetSize();
+        QueueEveryKeyword(added);
         m_engine.AddProjectKeywords(added.m_arrQueuedKeywords, index);
         return index;
     }
@@ -178,6 +179,29 @@ TEST_F(FakeTransferTest, SilentServerGetsEveryTryTimeOutApartThenTheItemIsDroppe
     EXPECT_EQ(Project(p).m_nKeywordsLeft, 1);
     EXPECT_TRUE(m_engine.m_arrQueue.IsEmpty());
     EXPECT_TRUE(m_engine.m_bStop) << "the idle test ended the run";
+}
+
+TEST_F(FakeTransferTest, HandEditedTimeOutNeverWaitsPastTheLongestOne) {
+    const struct {
+        int stored;
+        uint32_t waitedMs;
+    } cases[] = {{-1, kMaxTryTimeoutSeconds * 1000}, {INT32_MIN, kMaxTryTimeoutSeconds * 1000},
+                 {INT32_MAX, kMaxTryTimeoutSeconds * 1000}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_engine.ResetAnalysis();
+        m_engine.m_bStop = false;
+        m_engine.m_arrThreads.clear();
+        AddProject(u"edited", {"quiet"});
+        Servers({u"10.0.0.1"});
+        Tries(2, c.stored);
+        CFakeTransferWorker& worker = AddFakeWorker();
+        ASSERT_TRUE(worker.Run());
+        ASSERT_EQ(worker.m_navigateTicks.size(), 2u);
+        const uint32_t apart = worker.m_navigateTicks[1] - worker.m_navigateTicks[0];
+        EXPECT_GE(apart, c.waitedMs);
+        EXPECT_LE(apart, c.waitedMs + 1000);
+    }
 }
 
 TEST_F(FakeTransferTest, NoTriesDropEveryItemWithoutNavigating) {
@@ -362,7 +386,6 @@ TEST_F(FakeTransferTest, ThreadEntryEndsANullWorkerAndReportsTheBody) {
     EXPECT_FALSE(works.m_pThread);
 }
 
-// The real browser against a loopback server, on the system clock.
 class LoopbackWorkerTest : public SearchWorkerTest {
 protected:
     void SetUp() override {
@@ -374,13 +397,15 @@ protected:
 
     TestServer m_server;
     std::unique_ptr<ScopedEnv> m_port;
+    CTestClock m_clock{0, kNow};
+    CClockOverride m_override{m_clock};
 };
 
 TEST_F(LoopbackWorkerTest, SilentServerIsAskedOncePerTry) {
     m_server.Hold("/search");
     const int p = AddProject(u"silent", {"quiet"});
     Tries(2, 1);
-    CADThread worker(&m_engine);
+    CLoopbackWorker worker(&m_engine, [this] { return m_server.Requests().size(); });
     ASSERT_TRUE(worker.Run());
     EXPECT_EQ(m_server.CountRequests("/search"), 2);
     EXPECT_EQ(Project(p).m_nKeywordsLeft, 1);
@@ -392,7 +417,7 @@ TEST_F(LoopbackWorkerTest, AnsweredPageIsLoadedOnceAndHandled) {
     m_server.Serve("/search", TestServer::Reply(CFixtureSearchServer::ResultPage(keyword, 0, 10)));
     const int p = AddProject(u"answered", {keyword});
     Tries(3, 2);
-    CADThread worker(&m_engine);
+    CLoopbackWorker worker(&m_engine);
     ASSERT_TRUE(worker.Run());
     EXPECT_EQ(m_server.CountRequests("/search"), 1);
     EXPECT_EQ(m_engine.m_nDone, 1);
@@ -402,16 +427,79 @@ TEST_F(LoopbackWorkerTest, AnsweredPageIsLoadedOnceAndHandled) {
     EXPECT_EQ(requests[0].params.find("q")->second, keyword);
 }
 
-TEST_F(LoopbackWorkerTest, ErrorReplyEndsEachTryWithoutWaitingOutTheTimeOut) {
-    m_server.Serve("/search", TestServer::Reply("<html><body>busy</body></html>", 500));
-    const int p = AddProject(u"error", {"a"});
+TEST_F(LoopbackWorkerTest, FailedTryIsFollowedByTheNextOnlyOnceItsTimeOutHasPassed) {
+    const struct {
+        const char* name;
+        int status; // 0: nothing listens on the port
+    } cases[] = {{"service unavailable", 503}, {"too many requests", 429}, {"connection refused", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine.ResetAnalysis();
+        m_engine.m_bStop = false;
+        m_server.ClearRequests();
+        m_server.Serve("/search", TestServer::Reply("<html><body>busy</body></html>", c.status));
+        const std::string port = std::to_string(c.status ? m_server.Port() : UnusedLoopbackPort());
+        ScopedEnv searchPort("VARNOLT_SEARCH_PORT", port.c_str());
+        Servers({u"127.0.0.1"});
+        const int p = AddProject(u"error", {"a"});
+        Tries(3, 20);
+        CLoopbackWorker worker(&m_engine);
+        ASSERT_TRUE(worker.Run());
+        EXPECT_EQ(m_server.CountRequests("/search"), c.status ? 3 : 0);
+        ASSERT_EQ(worker.m_navigateTicks.size(), 3u);
+        for (size_t i = 1; i < worker.m_navigateTicks.size(); ++i) {
+            SCOPED_TRACE(i);
+            const uint32_t apart = worker.m_navigateTicks[i] - worker.m_navigateTicks[i - 1];
+            EXPECT_GE(apart, 20000u) << "the next try waits out the time-out of the failed one";
+            EXPECT_LE(apart, 21000u);
+        }
+        EXPECT_EQ(Project(p).m_nKeywordsLeft, 1);
+    }
+}
+
+TEST_F(LoopbackWorkerTest, CancelEndsTheWaitAfterAFailedTryAtOnce) {
+    AddProject(u"cancel", {"a"});
     Tries(3, 20);
-    CADThread worker(&m_engine);
-    const auto started = std::chrono::steady_clock::now();
+    CLoopbackWorker worker(&m_engine);
+    // Pressed in the first slice after the failed reply.
+    m_server.Serve("/search", [&](const TestServer::Request&) {
+        worker.PostTask([] { g_AnalyzeProgressDlg.OnCancel(); });
+        return TestServer::Reply("<html><body>busy</body></html>", 503);
+    });
+    const uint32_t started = m_clock.GetTickCount();
     ASSERT_TRUE(worker.Run());
-    EXPECT_EQ(m_server.CountRequests("/search"), 3);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "no try waited for its time-out";
-    EXPECT_EQ(Project(p).m_nKeywordsLeft, 1);
+    EXPECT_EQ(m_server.CountRequests("/search"), 1);
+    EXPECT_LT(m_clock.GetTickCount() - started, 1000u);
+}
+
+TEST_F(LoopbackWorkerTest, CaptchaImageIsWaitedForNoLongerThanTheTimeOutNorPastAStop) {
+    m_server.Serve("/sorry", TestServer::Reply("<html><body><img src=\"/sorry/image\"></body></html>"));
+    m_server.Hold("/sorry/image");
+    Tries(3, 7);
+    const struct {
+        const char* name;
+        bool stop;
+        uint32_t waitedMs;
+    } cases[] = {{"the run's time-out", false, 7000}, {"a stop", true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine.m_bStop = false;
+        CLoopbackWorker worker(&m_engine);
+        ASSERT_TRUE(worker.m_wndBrowser.Create());
+        ASSERT_TRUE(worker.m_wndBrowser.Navigate(W(m_server.Url("/sorry"))));
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!worker.m_wndBrowser.m_bComplete && std::chrono::steady_clock::now() < end) {
+            worker.m_wndBrowser.DriveTransfer();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(worker.m_wndBrowser.m_bComplete);
+        m_engine.m_bStop = c.stop;
+        const uint32_t started = m_clock.GetTickCount();
+        std::string image;
+        EXPECT_FALSE(worker.GetImageBitmapByIdx(0, image));
+        EXPECT_GE(m_clock.GetTickCount() - started, c.waitedMs);
+        EXPECT_LE(m_clock.GetTickCount() - started, c.waitedMs + 10);
+    }
 }
 
 TEST_F(LoopbackWorkerTest, WorkersUseTheConfiguredProxyOnTheirOwnTransfers) {
@@ -427,6 +515,8 @@ TEST_F(LoopbackWorkerTest, WorkersUseTheConfiguredProxyOnTheirOwnTransfers) {
         proxy.ClearRequests();
         m_engine.ResetAnalysis();
         m_engine.m_arrThreads.clear();
+        // Made before the run's options, which keep the workers that exist.
+        m_engine.m_arrThreads.push_back(std::make_unique<CLoopbackWorker>(&m_engine, [&] { return proxy.Requests().size(); }));
         CProxyConfig& config = g_pDataManager->m_Options.m_Proxy;
         config.m_strServer = W("127.0.0.1:" + std::to_string(proxy.Port()));
         config.m_strUser = c.user;
@@ -454,6 +544,9 @@ TEST_F(LoopbackWorkerTest, WorkersUseTheConfiguredProxyOnTheirOwnTransfers) {
     ASSERT_TRUE(m_engine.m_arrThreads[0]->Run());
     EXPECT_TRUE(proxy.Requests().empty());
     EXPECT_EQ(m_server.CountRequests("/search"), 1);
+    // The browsers keep their connections open: closed here, the servers need not wait for
+    // them to time out when they stop.
+    m_engine.m_arrThreads.clear();
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(ServerRotationTest, LongestIdleWinsAndTiesGoToTheFirst) {
     struct Case {
         const char* name;
         int64_t lastUse[3];
-        int expected;
+        size_t expected;
     };
     const Case cases[] = {
         {"all new: the first", {0, 0, 0}, 0},
@@ -182,7 +182,7 @@ TEST_F(ServerRotationTest, LongestIdleWinsAndTiesGoToTheFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetServers({u"10.0.0.1", u"10.0.0.2", u"10.0.0.3"});
-        for (int i = 0; i < 3; ++i)
+        for (size_t i = 0; i < 3; ++i)
             m_engine.m_arrServers[i].m_tLastUse = c.lastUse[i];
         EXPECT_EQ(m_engine.PickServer(), &m_engine.m_arrServers[c.expected]);
     }

@@ -86,7 +86,7 @@ protected:
     }
     CMainFrame* Start() {
         CMainFrame* frame = theApp.CreateMainWindow();
-        RunEventLoop(400);
+        EXPECT_TRUE(RunUntilShownOnScreen(frame));
         return frame;
     }
     static CListCtrlModel& MainList(int i) { return *g_pMainFrame->m_wndView->GetList(i); }
@@ -128,27 +128,25 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     wxGrid* grid = view->GetListCtrl(0)->GetGrid();
     grid->SetFocus();
     grid->SelectRow(red);
-    RunEventLoop(200);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nMode == eBrowseKeyword && PaneShown(); }));
     EXPECT_EQ(frame->m_curLocation.nMode, eBrowseKeyword);
     EXPECT_EQ(U8(frame->m_curLocation.strKeyword), "red shoes");
     EXPECT_TRUE(PaneShown());
     EXPECT_EQ(PaneCaption(), "Keyword: red shoes");
     EXPECT_EQ(LowerList(0).GetItemCount(), 2);
     EXPECT_EQ(U8(frame->m_wndSubListView->m_tabCtrl->GetPageText(0)), "AdWords (2)");
-    frame->m_wndProjectView->GetTree()->Refresh();
-    RunEventLoop(300);
-    SaveScreenshot("browse-keyword");
+    SaveScreenshot("browse-keyword", frame);
 
     // The arrow key moves the selection and the lower pane follows.
     grid->SetGridCursor(red, 0);
     wxKeyEvent down(wxEVT_KEY_DOWN);
     down.m_keyCode = WXK_DOWN;
     grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.strKeyword == MainList(0).GetItemText(red + 1, 0); }));
     EXPECT_EQ(frame->m_curLocation.strKeyword, MainList(0).GetItemText(red + 1, 0));
     EXPECT_EQ(MainList(0).GetSelectedCount(), 1);
     grid->SelectRow(red);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.strKeyword == CString(u"red shoes"); }));
 
     // A competitor link in the ads selects that competitor on the competitor tab.
     CListCtrlModel& ads = LowerList(0);
@@ -157,7 +155,7 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     ads.m_nHitRow = shop;
     ads.m_nHitColumn = 0;
     PostMainFrameNotify(MFN_SUB_LIST_ACTIVATE, 0);
-    RunEventLoop(200);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nMode == eBrowseCompetitor; }));
     EXPECT_EQ(frame->m_curLocation.nMode, eBrowseCompetitor);
     EXPECT_EQ(U8(frame->m_curLocation.strCompetitor), "shoeshop.com");
     EXPECT_EQ(view->GetActiveTab(), 1);
@@ -168,7 +166,7 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     // Back returns to the keyword with the ad list as it was left; Next goes forward again.
     const size_t entries = frame->m_arrHistory.size();
     frame->OnBack();
-    RunEventLoop(200);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nMode == eBrowseKeyword; }));
     EXPECT_EQ(frame->m_curLocation.nMode, eBrowseKeyword);
     EXPECT_EQ(U8(frame->m_curLocation.strKeyword), "red shoes");
     EXPECT_EQ(view->GetActiveTab(), 0);
@@ -176,20 +174,20 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     EXPECT_EQ(LowerList(0).GetSortMarkColumn(), 5);
     EXPECT_EQ(U8(MainList(0).GetItemText(MainList(0).GetFirstSelected(), 0)), "red shoes");
     frame->OnNext();
-    RunEventLoop(200);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nMode == eBrowseCompetitor; }));
     EXPECT_EQ(frame->m_curLocation.nMode, eBrowseCompetitor);
     EXPECT_EQ(frame->m_arrHistory.size(), entries);
 
     // The other project from the drop-down's command; Back then crosses back to this one's
     // competitor and keeps the Next entry.
     PostMainFrameNotify(MFN_SWITCH_PROJECT, 10201);
-    RunEventLoop(200);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nProjectId == 2u; }));
     EXPECT_EQ(frame->m_curLocation.nProjectId, 2u);
     EXPECT_EQ(frame->m_curLocation.nMode, eBrowseProject);
     EXPECT_FALSE(PaneShown());
     EXPECT_EQ(PaneCaption(), "Competitor: shoeshop.com");
     frame->OnBack();
-    RunEventLoop(300);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nProjectId == 1u; }));
     EXPECT_EQ(frame->m_curLocation.nProjectId, 1u);
     EXPECT_EQ(frame->m_curLocation.nMode, eBrowseCompetitor);
     EXPECT_TRUE(PaneShown());
@@ -199,12 +197,12 @@ TEST_F(BrowseWindow, KeywordsCompetitorsAndTheirAdsBrowseWithBackAndNext) {
     // keyword (the answer is Yes) and the tab counts follow.
     MainList(0).DeselectAll();
     MainList(0).SetSelected(RowOf(MainList(0), u"green shoes"), true);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     MainList(1).OnKeyDown(EListKey::Delete, false);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     EXPECT_TRUE(boxes.texts.empty());
     MainList(0).OnKeyDown(EListKey::Delete, false);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntil([&] { return RowOf(MainList(0), u"green shoes") == -1; }));
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "Do you really want to delete selected keywords from current project?");
     EXPECT_EQ(RowOf(MainList(0), u"green shoes"), -1);
@@ -218,22 +216,22 @@ TEST_F(BrowseWindow, DeletingTreeItemsSelectsTheNeighbourOrNothing) {
     CProjectView* projects = frame->m_wndProjectView;
     wxTreeCtrl* tree = projects->GetTree();
     ASSERT_TRUE(projects->SelectProjectById(2));
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nProjectId == 2u; }));
     ASSERT_EQ(frame->m_curLocation.nProjectId, 2u);
 
     projects->RemoveSelectedProjectItem(); // the middle one: the next is selected and shown
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nProjectId == 3u; }));
     EXPECT_EQ(projects->m_location.nProjectId, 3u);
     EXPECT_EQ(frame->m_curLocation.nProjectId, 3u);
 
     projects->RemoveSelectedProjectItem(); // the bottom one: the one above
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntil([&] { return frame->m_curLocation.nProjectId == 1u; }));
     EXPECT_EQ(projects->m_location.nProjectId, 1u);
     EXPECT_EQ(frame->m_curLocation.nProjectId, 1u);
     EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 1u);
 
     projects->RemoveSelectedProjectItem(); // the only one: nothing is selected or shown anew
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(projects->m_location.nMode, eBrowseNothing);
     EXPECT_EQ(projects->m_location.nProjectId, 0u);
     EXPECT_EQ(projects->GetSelectedProjectIndex(), -1);

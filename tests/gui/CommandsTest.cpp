@@ -27,6 +27,7 @@
 #include "support/EngineRunSettings.h"
 #include "support/ErrorLogSwitch.h"
 #include "support/MessageBoxAnswers.h"
+#include "support/TestProject.h"
 #include "ui/AnalyzeProgressWnd.h"
 #include "ui/CaptchaDlg.h"
 #include "ui/DialogRunner.h"
@@ -106,7 +107,7 @@ protected:
         // The start-up wizard of an empty data folder is cancelled; the tests open their own.
         const DialogRunnerHook old = SetDialogRunnerHook([](wxDialog&) { return wxID_CANCEL; });
         m_frame = theApp.CreateMainWindow();
-        RunEventLoop(300);
+        EXPECT_TRUE(RunUntilShownOnScreen(m_frame));
         SetDialogRunnerHook(old);
         ResetEngineRunSettings(10);
         COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
@@ -123,31 +124,31 @@ protected:
             m_server->Stop();
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
-    uint32_t AddProject(const char16_t* name, const std::vector<const char16_t*>& keywords) {
+    uint32_t AddProject(const char16_t* name, const std::vector<std::u16string>& keywords) {
         CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
-        CQLProject project;
-        project.SetId(data.m_arrProjects.GetSize() + 1);
-        project.m_strName = name;
-        project.m_strCountry = u"US";
-        project.m_strGoogleDomain = u"google.com";
-        project.m_strLanguage = u"en";
-        for (const char16_t* k : keywords)
-            project.m_arrKeywords.Add(k);
+        const int index = ::AddProject(data, UsProject(data.m_arrProjects.GetSize() + 1, name, keywords));
+        CQLProject& project = data.m_arrProjects[index];
         EXPECT_TRUE(project.CreateFolder());
-        m_frame->m_wndProjectView->InsertProjectItem(data.m_arrProjects.Add(project));
+        m_frame->m_wndProjectView->InsertProjectItem(index);
         return static_cast<uint32_t>(project.GetId());
     }
-    // Runs the analysis of id with a timer that acts after ms; returns the seconds from that
-    // action to the run's end.
-    double RunAndActAfter(uint32_t id, int ms, const std::function<void()>& act) {
+    // Runs the analysis of id and acts once its progress window is on the screen and a search
+    // request has reached the server; returns the seconds from that action to the run's end.
+    double RunAndActWhenSearching(uint32_t id, const std::function<void()>& act) {
         Clock::time_point acted = Clock::now();
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const uint64_t before = m_server->Stats().searches;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxWindow* progress = ProgressWindow();
+            if (!progress || !progress->IsShownOnScreen() || m_server->Stats().searches == before)
+                return;
+            poll.Stop();
             acted = Clock::now();
             act();
         });
-        timer.StartOnce(ms);
+        poll.Start(20);
         m_frame->GetCommands().StartAnalysis({id});
+        EXPECT_FALSE(poll.IsRunning()) << "the run ended before it searched";
         return std::chrono::duration<double>(Clock::now() - acted).count();
     }
 
@@ -196,8 +197,7 @@ TEST_F(Commands, WizardCreatesAProjectThatIsAnalysedWithTheCaptchaAnswered) {
     ASSERT_EQ(m_frame->m_wndView->GetList(0)->GetItemCount(), 1) << "the keyword list shows the new data";
     EXPECT_EQ(m_frame->m_wndView->GetList(0)->GetItemText(0, 0), CString(u"red shoes"));
     EXPECT_TRUE(m_frame->IsEnabled());
-    RunEventLoop(50);
-    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }));
     EXPECT_TRUE(PathExists(m_folders.DataFolder() + "config.ml")) << "saved before the question";
 }
 
@@ -215,12 +215,11 @@ TEST_F(Commands, CancelAndCloseRequestsEndARunOnTheSilentRouteAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LT(RunAndActAfter(id, 300, c.act), 2.0);
+        ASSERT_LT(RunAndActWhenSearching(id, c.act), 2.0);
         EXPECT_EQ(g_pMainFrame, m_frame) << "the main window stays";
         EXPECT_TRUE(m_frame->IsEnabled());
         EXPECT_FALSE(m_frame->GetCommands().IsAnalyzing());
-        RunEventLoop(50);
-        EXPECT_EQ(ProgressWindow(), nullptr);
+        EXPECT_TRUE(RunUntil([&] { return ProgressWindow() == nullptr; }));
     }
 }
 
@@ -276,7 +275,7 @@ TEST_F(Commands, EnterPressesRemoveAndEscapeCancelsTheProgress) {
     bool escaped = false;
     wxTimer safety;
     safety.Bind(wxEVT_TIMER, [](wxTimerEvent&) { g_AnalyzeProgressDlg.OnCancel(); });
-    const double seconds = RunAndActAfter(id, 300, [&] {
+    const double seconds = RunAndActWhenSearching(id, [&] {
         PressKeyIn(ProgressWindow(), WXK_ESCAPE);
         escaped = true;
         safety.StartOnce(5000);
@@ -299,7 +298,7 @@ TEST_F(Commands, SheetCountsTheControlsLinesAndSelectsThePresetKeywordInIt) {
     CQuillaryProjectSheet sheet(m_frame, model, false, L"P Properties");
     EXPECT_EQ(sheet.GetTitle(), L"P Properties");
     EXPECT_EQ(sheet.GetBook()->GetSelection(), 1) << "opened at the Keywords page";
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     wxTextCtrl* edit = sheet.m_pageKeywords->m_editKeywords;
     // Two keywords, each ended by CR LF: the control counts the empty line after them too.
     EXPECT_EQ(sheet.m_pageKeywords->m_stcLineCount->GetLabel(), L"3 lines");

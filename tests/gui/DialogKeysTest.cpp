@@ -13,6 +13,8 @@
 #include <wx/choice.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/msgdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -31,8 +33,11 @@
 #include "ui/AboutDlg.h"
 #include "ui/AnalyzeProgressWnd.h"
 #include "ui/CaptchaDlg.h"
+#include "ui/CheckListCtrl.h"
+#include "ui/DialogRunner.h"
 #include "ui/ExportOptionDlg.h"
 #include "ui/ExportResultDlg.h"
+#include "ui/MainFrame.h"
 #include "ui/OptionsDlg.h"
 #include "ui/ProjectSheet.h"
 #include "ui/QuillaryApp.h"
@@ -369,6 +374,177 @@ TEST_F(DialogKeys, EnterPressesTheDefaultButtonAndEscapeCancelsInEveryDialog) {
     }
     // The column states came back from the Enter of "Field select".
     EXPECT_EQ(states, (std::vector<int32_t>{1, 0, 1}));
+}
+
+// An input check refused in a dialog over the main window: the message stands over that dialog,
+// so the window manager keeps the dialog in front of the main window while the message shows.
+TEST_F(DialogKeys, InputCheckMessagesStandOverTheirDialog) {
+    const MessageBoxHook oldBox = SetMessageBoxHook({});
+    InstallWxMessageBox();
+    // Every message is shown for real and answered once it is on screen.
+    struct Shown {
+        std::string text;
+        GtkWindow* over = nullptr;
+    };
+    std::vector<Shown> shown;
+    const DialogRunnerHook oldRunner = SetDialogRunnerHook([&shown](wxDialog& dialog) -> int {
+        auto* box = dynamic_cast<wxMessageDialog*>(&dialog);
+        if (!box)
+            return wxID_CANCEL; // what the start-up offers
+        wxTimer poll;
+        int waited = 0;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWidget* widget = box->GetHandle();
+            if (!widget || (!gtk_widget_get_mapped(widget) && (waited += 20) < 3000))
+                return;
+            poll.Stop();
+            shown.push_back({std::string(box->GetMessage().utf8_str()), gtk_window_get_transient_for(GTK_WINDOW(widget))});
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+        });
+        poll.Start(20);
+        return box->ShowModal();
+    });
+    theApp.CreateMainWindow();
+    ASSERT_NE(g_pMainFrame, nullptr);
+    ASSERT_TRUE(RunUntil([] { return g_pMainFrame->IsShownOnScreen(); }));
+    CMainFrame* frame = g_pMainFrame;
+
+    CQLProject project;
+    project.SetId(1);
+    project.m_strName = u"Shoes";
+    project.m_strCountry = u"US";
+    m_data.m_arrProjects.Add(project);
+    std::vector<uint32_t> ids;
+    std::vector<CListColInitParam> columns(g_KeywordListColumns, g_KeywordListColumns + 2);
+    std::vector<int32_t> states = {0, 0};
+    COptionDlgModel options;
+    COptionData tooMany;
+    tooMany.m_nThreadLimitCount = 25;
+    options.DataToPages(tooMany);
+    CExportOptionModel exportModel(2, FromNativePath(m_folders.Root()));
+    std::unique_ptr<CQuillaryProjectSheet> sheet;
+    const auto makeSheet = [&](bool wizard) {
+        m_model = std::make_unique<CProjectSheetModel>(m_data);
+        CQLProject p;
+        p.m_strName = u"Shoes";
+        p.m_strCountry = u"US";
+        m_model->ProjectToPages(p);
+        return new CQuillaryProjectSheet(frame, *m_model, wizard, wizard ? L"" : L"Shoes Properties");
+    };
+    const auto focus = [](int id) { return [id](wxDialog& d) { d.FindWindow(id)->SetFocus(); }; };
+    struct Case {
+        const char* name;
+        std::function<wxDialog*()> make;
+        std::function<void(wxDialog&)> prepare;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"New project wizard", [&] { return makeSheet(true); },
+         [](wxDialog& d) { dynamic_cast<CQuillaryProjectSheet&>(d).m_pageGeneral->m_editName->SetFocus(); },
+         "Please input keywords"},
+        {"Project sheet", [&] { return makeSheet(false); },
+         [](wxDialog& d) { dynamic_cast<CQuillaryProjectSheet&>(d).m_pageGeneral->m_editName->SetFocus(); },
+         "Please input keywords"},
+        {"Option", [&] { return new COptionDlg(frame, options); }, focus(IDC_OPT_CONNECTIONS),
+         "Enter an integer between 1 and 20."},
+        {"Export option", [&] { return new CExportOptionDlg(frame, exportModel); },
+         [](wxDialog& d) {
+             auto* location = dynamic_cast<wxTextCtrl*>(d.FindWindow(IDC_EXPORT_LOCATION));
+             location->SetValue(L"");
+             location->SetFocus();
+         },
+         "Please input export location"},
+        {"Project select", [&] { return new CPrjSelDlg(frame, ids); }, {}, "Please select projects to analyze."},
+        {"Field select", [&] { return new CColSelDlg(frame, columns, states); }, {},
+         "Please select fields which you want copy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        wxDialog* dialog = c.make();
+        bool frontAfter = false;
+        wxTimer safety;
+        safety.Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) {
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_ABORT);
+        });
+        dialog->CallAfter([&] {
+            safety.StartOnce(8000);
+            // The keys go where the pointer is, so the dialog must be on screen over the frame.
+            RunUntil([&] { return dialog->IsShownOnScreen(); });
+            if (c.prepare)
+                c.prepare(*dialog);
+            SendKey(dialog, WXK_RETURN);
+            RunUntil([&] { return !shown.empty(); });
+            // The refused dialog is still up once the message is answered, and Escape ends it.
+            frontAfter = dialog->IsShownOnScreen() && dialog->IsModal();
+            SendKey(dialog, WXK_ESCAPE);
+        });
+        const int result = dialog->ShowModal();
+        EXPECT_EQ(result, wxID_CANCEL);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.message);
+        EXPECT_EQ(shown[0].over, GTK_WINDOW(dialog->GetHandle())) << "the message stands over its dialog";
+        EXPECT_NE(shown[0].over, GTK_WINDOW(frame->GetHandle()));
+        EXPECT_TRUE(frontAfter) << "the dialog stays open after the message";
+        dialog->Destroy();
+        RunEventLoop(20);
+    }
+    // A message of the main window itself still stands over the main window.
+    shown.clear();
+    ShowMessageBox(u"Main window message", CString(), MB_OK);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].over, GTK_WINDOW(frame->GetHandle()));
+
+    frame->Close(true);
+    RunUntil([] { return g_pMainFrame == nullptr; });
+    SetDialogRunnerHook(oldRunner);
+    SetMessageBoxHook(oldBox);
+}
+
+// "Field select" shows one column as wide as its list's client area, with few fields and with
+// enough to scroll, and after the dialog grows; "Project select" keeps its six columns' widths.
+TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
+    for (const size_t count : {size_t{2}, size_t{18}}) {
+        SCOPED_TRACE(std::to_string(count) + " fields");
+        std::vector<CListColInitParam> columns;
+        for (size_t i = 0; i < count; ++i)
+            columns.push_back(g_CompetitorListColumns[i % 6]);
+        std::vector<int32_t> states(count, 1);
+        auto* dialog = new CColSelDlg(nullptr, columns, states);
+        dialog->Show();
+        ASSERT_TRUE(RunUntil([&] { return dialog->IsShownOnScreen(); }));
+        wxGrid* grid = dialog->GetList()->GetGrid();
+        const auto clientWidth = [grid] { return grid->GetGridWindow()->GetClientSize().x; };
+        ASSERT_TRUE(RunUntil([&] { return grid->GetNumberRows() == static_cast<int>(count); }));
+        EXPECT_TRUE(RunUntil([&] { return grid->GetColSize(0) == clientWidth(); }, 2000))
+            << grid->GetColSize(0) << " in " << clientWidth();
+        EXPECT_TRUE(grid->GridLinesEnabled());
+        if (count > 2) {
+            EXPECT_GT(grid->CellToRect(static_cast<int>(count) - 1, 0).GetBottom(), grid->GetGridWindow()->GetClientSize().y)
+                << "the rows scroll";
+            SaveWindowShot(dialog, "field-select");
+        }
+        dialog->SetSize(dialog->GetSize() + wxSize(120, 0));
+        EXPECT_TRUE(RunUntil([&] { return grid->GetColSize(0) == clientWidth(); }, 2000))
+            << "after the dialog grew: " << grid->GetColSize(0) << " in " << clientWidth();
+        dialog->Destroy();
+        RunEventLoop(20);
+    }
+
+    std::vector<uint32_t> ids;
+    auto* projects = new CPrjSelDlg(nullptr, ids);
+    projects->Show();
+    ASSERT_TRUE(RunUntil([&] { return projects->IsShownOnScreen(); }));
+    wxGrid* grid = projects->GetList()->GetGrid();
+    ASSERT_TRUE(RunUntil([&] { return grid->GetNumberCols() == 6; }));
+    // The table's widths are the least a column gets; a caption wider in the header's font widens it.
+    const int least[] = {120, 150, 100, 100, 100, 100};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_GE(grid->ToDIP(grid->GetColSize(c)), least[c]) << "column " << c;
+    EXPECT_TRUE(grid->GridLinesEnabled());
+    projects->Destroy();
+    RunEventLoop(20);
 }
 
 TEST_F(DialogKeys, EscapeInTheAnalyzingWindowIsCancelAndLeavesItOpen) {

@@ -2,13 +2,21 @@
 // control's index checks, the hyperlink's open and its failure message.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include <wx/button.h>
+#include <wx/dir.h>
 #include <wx/dirdlg.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/html/helpdata.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/sstream.h>
 #include <wx/textctrl.h>
 
 #include "gui/support/GuiHarness.h"
@@ -41,12 +49,12 @@ protected:
         m_sheet->FinishLayout();
         m_sheet->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++okPressed; }, wxID_OK);
         m_sheet->Show();
-        RunEventLoop(100);
+        EXPECT_TRUE(RunUntilShownOnScreen(m_sheet));
     }
     void TearDown() override {
         if (m_sheet)
             m_sheet->Destroy();
-        RunEventLoop(50);
+        EXPECT_TRUE(RunUntilDeleted(m_sheet));
     }
     // Enter (or another key) pressed in window; true when the sheet let it go on.
     bool Press(wxWindow* window, int key = WXK_RETURN) {
@@ -102,12 +110,49 @@ TEST(FolderPicker, CancelKeepsTheCallersText) {
     SetDialogRunnerHook(old);
 }
 
-TEST(HelpBook, TheZippedBookHasItsContents) {
+// The page text of a book entry ("page.html#anchor"), read through the archive file system.
+std::string BookPageText(const wxHtmlBookRecord& book, const wxString& entry) {
+    wxFileSystem fs;
+    std::unique_ptr<wxFSFile> file(fs.OpenFile(book.GetFullPath(entry.BeforeFirst('#'))));
+    if (!file)
+        return std::string();
+    wxStringOutputStream text;
+    file->GetStream()->Read(text);
+    return std::string(text.GetString().utf8_str());
+}
+
+TEST(HelpBook, EveryPageIsInTheContentsAndEveryEntryLeadsToItsAnchor) {
     AddHelpBookHandler();
     wxHtmlHelpData help;
     ASSERT_TRUE(help.AddBook(wxString::FromUTF8(std::string(VARNOLT_TEST_EXE_DIR) + "/../varnolt.htb")));
-    EXPECT_EQ(help.GetContentsArray().size(), 4u); // the book itself and its three pages
-    EXPECT_EQ(help.GetBookRecArray()[0].GetTitle(), "Varnolt Help");
+    ASSERT_EQ(help.GetBookRecArray().size(), 1u);
+    const wxHtmlBookRecord& book = help.GetBookRecArray()[0];
+    EXPECT_EQ(book.GetTitle(), "Varnolt Help");
+    EXPECT_EQ(book.GetStart(), "index.html") << "F1 opens the book at its first page";
+
+    std::set<std::string> listed;
+    for (const wxHtmlHelpDataItems* items : {&help.GetContentsArray(), &help.GetIndexArray()}) {
+        EXPECT_GT(items->size(), 1u);
+        for (size_t i = 0; i < items->size(); ++i) {
+            const wxHtmlHelpDataItem& item = (*items)[i];
+            const std::string entry(item.page.utf8_str());
+            SCOPED_TRACE(entry);
+            const std::string text = BookPageText(*item.book, item.page);
+            ASSERT_FALSE(text.empty()) << "no such page in the book";
+            if (items == &help.GetContentsArray())
+                listed.insert(std::string(item.page.BeforeFirst('#').utf8_str()));
+            const size_t hash = entry.find('#');
+            if (hash != std::string::npos) {
+                EXPECT_NE(text.find("name=\"" + entry.substr(hash + 1) + "\""), std::string::npos) << "no such anchor";
+            }
+        }
+    }
+    // A page written but left out of the contents cannot be found.
+    wxArrayString pages;
+    wxDir::GetAllFiles(VARNOLT_SOURCE_DIR "/data/help", &pages, "*.html", wxDIR_FILES);
+    ASSERT_GT(pages.size(), 1u);
+    for (const wxString& page : pages)
+        EXPECT_EQ(listed.count(std::string(wxFileName(page).GetFullName().utf8_str())), 1u) << page;
 }
 
 TEST(TabCtrl, IndexCallsTestTheIndexFirst) {
@@ -124,7 +169,7 @@ TEST(TabCtrl, IndexCallsTestTheIndexFirst) {
         EXPECT_FALSE(tabs->RemoveTab(bad)) << bad;
     }
     frame->Destroy();
-    RunEventLoop(20);
+    EXPECT_TRUE(RunUntilDeleted(frame));
 }
 
 TEST(HyperLinkWindow, OpenedLinkTurnsVisitedAndAMissingFileIsReported) {
@@ -149,7 +194,7 @@ TEST(HyperLinkWindow, OpenedLinkTurnsVisitedAndAMissingFileIsReported) {
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Unable to open hyperlink:\n\nThe specified file was not found."}));
     SetShellOpenHook(old);
     frame->Destroy();
-    RunEventLoop(20);
+    EXPECT_TRUE(RunUntilDeleted(frame));
 }
 
 } // namespace

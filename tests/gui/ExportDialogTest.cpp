@@ -91,8 +91,8 @@ protected:
             return true;
         });
         theApp.CreateMainWindow();
-        RunEventLoop(400);
         ASSERT_NE(g_pMainFrame, nullptr);
+        ASSERT_TRUE(RunUntilShownOnScreen(g_pMainFrame));
     }
     void TearDown() override {
         if (g_pMainFrame)
@@ -142,7 +142,7 @@ protected:
     static void RunCommand(wxWindow* window, int id) {
         wxCommandEvent command(wxEVT_MENU, id);
         window->ProcessWindowEvent(command);
-        RunEventLoop(100);
+        EXPECT_TRUE(RunUntilIdle());
     }
     static void Press(wxDialog& dialog, int id) {
         wxCommandEvent click(wxEVT_BUTTON, id);
@@ -221,7 +221,7 @@ TEST_F(ExportDialog, ListExportToHtmlWritesTheListPage) {
     list->Model().InsertItem(0, u"shoeshop.example");
     list->Model().SetItemText(0, 1, u"Shoe <b>Sale</b>");
     frame->Show();
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilShownOnScreen(frame));
     RunCommand(list, ID_LIST_EXPORT_HTML);
     frame->Destroy();
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];

@@ -39,11 +39,11 @@ protected:
                 model.SetItemText(r, c, rows[r][c]);
         }
         m_frame->Show();
-        RunEventLoop(300);
+        EXPECT_TRUE(RunUntilShownOnScreen(m_frame));
     }
     void TearDown() override {
         m_frame->Destroy();
-        RunEventLoop(50);
+        EXPECT_TRUE(RunUntilDeleted(m_frame));
     }
     // A point of the grid window inside cell (row, column), offset from its left edge.
     wxPoint InCell(int row, int column, int dx) const {
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(ListWindow, ClickOnLinkTextSetsTheHitCell) {
-    SaveScreenshot("list-control");
+    SaveScreenshot("list-control", m_list);
     CListCtrlModel& model = m_list->Model();
     Click(1, 0, InCell(1, 0, 6));
     EXPECT_EQ(model.m_nHitRow, 1);
@@ -178,7 +178,7 @@ TEST_F(ListWindow, ARowByRowFillReachesTheGridOnceTheLoopRuns) {
     key.SetControlDown(true);
     m_list->GetGrid()->GetEventHandler()->ProcessEvent(key);
     EXPECT_EQ(model.GetSelectedCount(), 20000);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntil([&] { return m_list->GetGrid()->GetSelectedRows().size() == 20000u; }));
     EXPECT_EQ(m_list->GetGrid()->GetNumberRows(), 20000);
     EXPECT_EQ(m_list->GetGrid()->GetSelectedRows().size(), 20000u);
 }
@@ -196,11 +196,7 @@ TEST_F(ListWindow, CheckListHeaderClickChecksEveryRowWithoutSorting) {
     EXPECT_TRUE(model.GetCheck(0));
     EXPECT_TRUE(model.GetCheck(1));
     EXPECT_EQ(model.GetItemText(0, 0), CString(u"b"));
-    // Without a window manager nothing asks the list to paint its new rows.
-    m_check->GetGrid()->GetGridWindow()->Refresh();
-    m_check->GetGrid()->GetGridColLabelWindow()->Refresh();
-    RunEventLoop(200);
-    SaveScreenshot("check-list");
+    SaveScreenshot("check-list", m_check);
 }
 
 } // namespace

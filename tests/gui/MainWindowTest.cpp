@@ -57,7 +57,7 @@ protected:
     CMainFrame* Start() {
         CMainFrame* frame = theApp.CreateMainWindow();
         frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ++newPosted; e.Skip(); }, ID_PROJECT_NEW);
-        RunEventLoop(400);
+        EXPECT_TRUE(RunUntilShownOnScreen(frame));
         return frame;
     }
     void CloseWindow() {
@@ -79,7 +79,7 @@ private:
 
 TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     CMainFrame* frame = Start();
-    SaveScreenshot("main-window-empty");
+    SaveScreenshot("main-window-empty", frame);
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(newPosted, 1);
@@ -118,7 +118,7 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
 
     // The minimum size holds against a program's request too.
     frame->SetSize(300, 200);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     EXPECT_GE(frame->GetSize().x, 640);
     EXPECT_GE(frame->GetSize().y, 480);
 
@@ -129,7 +129,7 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     mgr.LoadPerspective(wxString::FromUTF8(perspective), true);
     mgr.GetPane("lower").Show().Caption("stale");
     mgr.Update();
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     CloseWindow();
 
     EXPECT_TRUE(PathExists(m_folders.DataFolder() + "config.ml"));
@@ -181,10 +181,7 @@ TEST_F(MainWindow, StoredProjectsFillTheTreeAndSelectTheFirst) {
     data.ResetToDefaults();
 
     CMainFrame* frame = Start();
-    // Without a window manager nothing asks the tree to paint its new items.
-    frame->m_wndProjectView->GetTree()->Refresh();
-    RunEventLoop(300);
-    SaveScreenshot("main-window-projects");
+    SaveScreenshot("main-window-projects", frame);
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_EQ(newPosted, 0);
     wxTreeCtrl* tree = frame->m_wndProjectView->GetTree();
@@ -248,8 +245,7 @@ TEST_F(MainWindow, AboutBoxRunsThroughTheDialogRunnerWithItsTwoLinks) {
             return wxID_CANCEL;
         links = {std::string(about->m_pHomePage->GetURL().utf8_str()), std::string(about->m_pFeedback->GetURL().utf8_str())};
         dialog.Show();
-        RunEventLoop(200);
-        SaveScreenshot("about-box");
+        SaveScreenshot("about-box", &dialog);
         dialog.Hide();
         return wxID_OK;
     });

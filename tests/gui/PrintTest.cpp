@@ -21,6 +21,7 @@
 #include "gui/support/GuiHarness.h"
 #include "lib/src/Tovan/Log.h"
 #include "platform/Hooks.h"
+#include "platform/Utf.h"
 #include "report/PrintJob.h"
 #include "ui/PrintBackend.h"
 #include "ui/TListCtrl.h"
@@ -57,7 +58,7 @@ double DarkShare(const std::string& path) {
     std::string pixels(static_cast<size_t>(w) * static_cast<size_t>(h), '\0');
     in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
     size_t dark = 0;
-    for (unsigned char p : pixels)
+    for (unsigned char p : ByteView(pixels))
         dark += p < 128;
     return static_cast<double>(dark) / static_cast<double>(pixels.size());
 }
@@ -127,7 +128,7 @@ protected:
                 model.SetItemText(r, c, FormatString(u"cell %d-%d", r, c));
         }
         m_frame->Show();
-        RunEventLoop(300);
+        EXPECT_TRUE(RunUntilShownOnScreen(m_frame));
         wxFileName::Mkdir(m_folders.Root() + "/data", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL); // GTK's recent files
         m_pdf = m_folders.Root() + "/list.pdf";
     }
@@ -142,7 +143,7 @@ protected:
     }
     void TearDown() override {
         m_frame->Destroy();
-        RunEventLoop(50);
+        EXPECT_TRUE(RunUntilDeleted(m_frame));
     }
 
     GuiFolders m_folders;

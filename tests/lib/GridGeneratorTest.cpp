@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "lib/src/Tovan/HtmlText.h"
 #include "lib/src/Tovan/NumberFormat.h"
 #include "lib/src/Tovan/TFile.h"
 #include "lib/src/Tovan/Utf8.h"

@@ -112,26 +112,6 @@ TEST(TextUtil, CompareStringsNoCaseFoldsAsciiToLower) {
     }
 }
 
-TEST(TextUtil, EscapeHtmlByteByByte) {
-    struct Case {
-        std::string in, expected;
-    };
-    const Case cases[] = {
-        {"a\tb\nc", "a b c"},
-        {"\tlead", "lead"},
-        {"<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
-        {"a&amp;b & c", "a&amp;b & c"},
-        {"C:\\dir\\file", "C:/dir/file"},
-        {"\xC3\xBC" "ber", "\xC3\xBC" "ber"},
-        {std::string("a\0b", 3), "a b"},
-        {"  spaced  ", "spaced"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(EscapeHtml(c.in), c.expected);
-    }
-}
-
 TEST(TextUtil, MakeSafeNameCollapsesRunsIntoOneUnderscore) {
     struct Case {
         std::u16string in, allowed, expected;

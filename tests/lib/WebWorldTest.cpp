@@ -146,6 +146,22 @@ TEST_F(WebWorldTest, RedirectsAreFollowedForHttpOnly) {
     EXPECT_EQ(m_server.CountRequests("/target"), 1);
 }
 
+TEST(WebWorldRedirects, AnHttpsRequestIsRedirectedOnlyToHttps) {
+    const struct {
+        const char* url;
+        const char* protocols;
+    } cases[] = {
+        {"https://service.example/list?", "https"},
+        {"HTTPS://service.example/", "https"},
+        {"http://127.0.0.1:8080/list?", "http,https"},
+        {"", "http,https"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_STREQ(RedirectProtocolsFor(c.url), c.protocols);
+    }
+}
+
 TEST_F(WebWorldTest, OtherSchemesAreNeverFetched) {
     const int closed = UnusedLoopbackPort();
     for (const std::string& url : {std::string("file:///"), "ftp://127.0.0.1:" + std::to_string(closed) + "/"}) {

@@ -8,7 +8,7 @@
 #include "lib/src/Tovan/TFile.h"
 #include "lib/src/Tovan/Utf8.h"
 #include "report/ListSource.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 
 namespace {
 

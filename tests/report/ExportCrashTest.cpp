@@ -13,7 +13,7 @@
 #include "report/ListSource.h"
 #include "report/ReportGenerator.h"
 #include "support/CrashLoop.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 
 namespace {
 

@@ -181,11 +181,12 @@ TEST(ListCtrlPrintJobTest, RowsBreakOntoNewPagesWithHeaderAndHeadings) {
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(BodyRows(pages[0]), 40);
     EXPECT_EQ(BodyRows(pages[1]), 10);
-    for (int p = 0; p < 2; ++p) {
-        SCOPED_TRACE(p);
-        EXPECT_NE(FindText(pages[p], FormatString(u"Page %d", p + 1).GetString()), nullptr);
-        EXPECT_EQ(TextsOfWeight(pages[p], 700), (std::vector<std::string>{"H0", "H1"}));
-        EXPECT_NE(FindText(pages[p], u"Ostrelle"), nullptr);
+    for (int number = 1; const auto& page : pages) {
+        SCOPED_TRACE(number);
+        EXPECT_NE(FindText(page, FormatString(u"Page %d", number).GetString()), nullptr);
+        EXPECT_EQ(TextsOfWeight(page, 700), (std::vector<std::string>{"H0", "H1"}));
+        EXPECT_NE(FindText(page, u"Ostrelle"), nullptr);
+        ++number;
     }
     EXPECT_EQ(FindText(pages[0], u"r39c0")->box.top, kFirstRowY + 39 * kRow);
     EXPECT_EQ(FindText(pages[1], u"r40c0")->box.top, kFirstRowY);
@@ -200,8 +201,10 @@ TEST(ListCtrlPrintJobTest, PageNumbersRunOnAcrossStrips) {
     ASSERT_EQ(pages.size(), 4u);
     const std::vector<std::vector<std::string>> strips{{"H0", "H1"}, {"H0", "H1"}, {"H0", "H2"}, {"H0", "H2"}};
     EXPECT_EQ(HeadingsPerPage(backend.device), strips);
-    for (int p = 0; p < 4; ++p)
-        EXPECT_NE(FindText(pages[p], FormatString(u"Page %d", p + 1).GetString()), nullptr) << p;
+    for (int number = 1; const auto& page : pages) {
+        EXPECT_NE(FindText(page, FormatString(u"Page %d", number).GetString()), nullptr) << number;
+        ++number;
+    }
 }
 
 TEST(ListCtrlPrintJobTest, ChosenRangePrintsExactlyThosePages) {

@@ -6,7 +6,7 @@
 #include "report/MainFrameLink.h"
 #include "report/ReportGenerator.h"
 #include "res/StringTable.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "report/ReportGenerator.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 #include "report/CsvExport.h"
 #include "report/MainFrameLink.h"
 #include "report/ReportEntries.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 
 #include <map>
 

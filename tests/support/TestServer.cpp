@@ -9,6 +9,9 @@
 
 #include <strings.h>
 
+#include <chrono>
+#include <thread>
+
 struct TestServer::Route {
     Handler handler;
     bool hold = false;
@@ -107,8 +110,13 @@ bool TestServer::Start() {
     m_impl->running = true;
     m_impl->thread = std::thread([impl = m_impl.get()] { impl->server.listen_after_bind(); });
     // A stop that comes before the listening loop has begun would be missed and leave it running.
-    while (!m_impl->server.is_running())
+    // Bounded, so that a loop that never begins fails the start instead of hanging the test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_impl->server.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

@@ -177,11 +177,14 @@ TEST_F(FixtureSearchServerTest, SilentErrorAndSlowKeywords) {
         held.push_back(std::make_unique<Browser>());
         ASSERT_TRUE(held.back()->m_browser.Navigate(SearchUrl("never", 1)));
     }
-    for (int i = 0; i < 50; ++i) {
+    // The checks below mean something only once the server holds all three.
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (m_server->Stats().searches < held.size() && std::chrono::steady_clock::now() < end) {
         for (auto& b : held)
             b->m_browser.DriveTransfer();
-        std::this_thread::sleep_for(2ms);
+        std::this_thread::sleep_for(1ms);
     }
+    ASSERT_EQ(m_server->Stats().searches, held.size());
     Browser browser;
     EXPECT_FALSE(browser.Load(SearchUrl("later", 1)).IsEmpty());
     EXPECT_TRUE(browser.Load(SearchUrl("broken", 1)).IsEmpty());

@@ -15,6 +15,7 @@
 #include "support/ErrorLogSwitch.h"
 #include "support/StatShapes.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 
 namespace {
 
@@ -53,15 +54,15 @@ protected:
         AddProject(9, u"Hats", HatKeywords());
     }
     int AddProject(int id, const std::u16string& name, const std::vector<KeywordShape>& keywords) {
-        CQLProject settings;
-        settings.m_strName = CString(name);
-        settings.SetId(id);
-        const int index = m_dm.m_arrProjects.Add(settings);
-        CQLProject& p = m_dm.m_arrProjects[index];
-        p.m_strDbPath = m_folder.WFile("prj" + std::to_string(id));
-        EXPECT_TRUE(CreateDirectoryTree(p.m_strDbPath));
+        TestProject setup;
+        setup.id = id;
+        setup.name = name;
+        setup.folder = m_folder.WFile("prj" + std::to_string(id));
         for (const KeywordShape& k : keywords)
-            p.m_arrKeywords.Add(CString(k.keyword));
+            setup.keywords.push_back(k.keyword);
+        const int index = ::AddProject(m_dm, setup);
+        CQLProject& p = m_dm.m_arrProjects[index];
+        EXPECT_TRUE(CreateDirectoryTree(p.m_strDbPath));
         CKeywordStatData stat = BuildKeywordStat(keywords);
         EXPECT_TRUE(SaveKeywordStatFile(stat, p.GetKeywordStatPath(), p.m_PrjStat));
         return index;

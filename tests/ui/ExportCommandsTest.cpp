@@ -7,7 +7,7 @@
 
 #include "report/ListSource.h"
 #include "report/MainFrameLink.h"
-#include "tests/report/ReportFixture.h"
+#include "support/ReportFixture.h"
 #include "ui/model/ExportOptionModel.h"
 
 namespace {

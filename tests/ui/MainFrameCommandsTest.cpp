@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +28,7 @@
 #include "support/ScopedEnv.h"
 #include "support/StopNotifyRecorder.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 #include "ui/model/MainFrameCommands.h"
 #include "ui/model/OptionPagesModel.h"
 #include "ui/model/ProjectSheetModel.h"
@@ -112,16 +116,23 @@ public:
     void RenumberIfNeeded() override { log.push_back("renumber"); }
     uint32_t GetCurrentLocationProjectId() const override { return shownProject; }
     void ShowProjectWithoutHistory() override { log.push_back("show again"); }
-    void SaveConfig() override {
+    bool SaveConfig() override {
         log.push_back("save");
-        m_data.SaveConfigFile(m_configPath);
+        return m_data.SaveConfigFile(m_configPath);
     }
+    CString GetConfigPath() const override { return m_configPath; }
     bool IsOnline() override { return online; }
     IStopNotifyTarget* GetStopTarget() override { return &mainWindow; }
     void DispatchEvents() override {}
     void WaitForWorkers(CADThreadManager& engine) override {
         log.push_back("wait");
+        // Bounded, so that workers that never end fail the test instead of hanging it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (engine.GetRunningThreadCount() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the workers did not end within 30 s";
+                return;
+            }
             engine.RefreshProgressUI();
             GetClock().Sleep(10);
         }
@@ -159,19 +170,11 @@ protected:
         g_nIdCount = 0;
     }
 
-    int AddProject(int id, const char16_t* name, std::vector<const char16_t*> keywords = {u"k"}) {
-        CQLProject p;
-        p.SetId(id);
-        p.m_strName = name;
-        p.m_strCountry = u"US";
-        p.m_strGoogleDomain = u"google.com";
-        p.m_strLanguage = u"en";
-        for (const char16_t* k : keywords)
-            p.m_arrKeywords.Add(k);
-        EXPECT_TRUE(p.CreateFolder());
+    int AddProject(int id, const char16_t* name, std::vector<std::u16string> keywords = {u"k"}) {
+        const int index = ::AddProject(m_data, UsProject(id, name, std::move(keywords)));
+        EXPECT_TRUE(m_data.m_arrProjects[index].CreateFolder());
         if (id > g_nIdCount)
             g_nIdCount = id;
-        const int index = m_data.m_arrProjects.Add(p);
         m_tree.InsertProjectItem(index);
         return index;
     }
@@ -515,3 +518,51 @@ TEST_F(MainFrameCommandsTest, RunWithNothingQueuedStillShowsProgressStartsWorker
 }
 
 } // namespace
+
+TEST_F(MainFrameCommandsTest, AFailedSaveAfterAProjectChangeIsReportedAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(CMainFrameCommands&)> run;
+        std::deque<int> answers;
+        int projectsAfter;
+    } cases[] = {
+        {"new", [](CMainFrameCommands& c) { c.OnNewProject(); }, {IDOK, IDNO}, 3},
+        {"edit", [](CMainFrameCommands& c) { c.EditProject(CString()); }, {IDOK}, 2},
+        {"clone", [](CMainFrameCommands& c) { c.OnCloneProject(); }, {IDOK}, 3},
+        {"delete", [](CMainFrameCommands& c) { c.OnDeleteProject(); }, {IDYES, IDOK}, 1},
+    };
+    const std::string config = NativePath(m_configPath);
+    const std::string failed = "Failed in creating " + config;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_data.ResetToDefaults();
+        m_tree.items.clear();
+        AddProject(1, u"A");
+        AddProject(2, u"B");
+        m_tree.selected = 2;
+        m_window.log.clear();
+        m_window.sheetRunner = [](CProjectSheetModel& sheet) {
+            sheet.General().m_strName = u"Renamed";
+            sheet.Keywords().m_arrKeywords.Add(u"k");
+            return sheet.m_nProjectIndex < 0 ? ID_WIZFINISH : IDOK;
+        };
+        // A folder where config.ml belongs: the save's rename fails, as on a full disk.
+        std::filesystem::create_directories(config + "/busy");
+        MessageBoxAnswers answers(c.answers);
+        c.run(m_commands);
+        ASSERT_FALSE(answers.texts.empty());
+        const size_t shownAt = c.name == std::string("delete") ? 1 : 0;
+        ASSERT_GT(answers.texts.size(), shownAt);
+        EXPECT_EQ(answers.texts[shownAt], failed) << "shown at once, before anything else is asked";
+        EXPECT_EQ(std::count(answers.texts.begin(), answers.texts.end(), failed), 1);
+        EXPECT_EQ(m_data.m_arrProjects.GetSize(), c.projectsAfter) << "the change stays in memory";
+
+        // The next save (the close) writes what the window shows.
+        std::filesystem::remove_all(config);
+        ASSERT_TRUE(m_data.SaveConfigFile(m_configPath));
+        CQuillaryDataManager::GetInstance().m_arrProjects.RemoveAll();
+        ASSERT_TRUE(m_data.LoadConfigFile(m_configPath));
+        EXPECT_EQ(m_data.m_arrProjects.GetSize(), c.projectsAfter);
+        std::filesystem::remove(config);
+    }
+}

@@ -7,6 +7,7 @@
 #include "engine/PrjStatData.h"
 #include "engine/QuillaryDataManager.h"
 #include "lib/src/Tovan/FolderUtil.h"
+#include "lib/src/Tovan/HtmlText.h"
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
 #include "support/ErrorLogSwitch.h"

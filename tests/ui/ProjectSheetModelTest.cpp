@@ -7,6 +7,7 @@
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
 #include "support/MessageBoxAnswers.h"
+#include "support/TestProject.h"
 #include "ui/model/ProjectSheetModel.h"
 
 namespace {
@@ -45,16 +46,11 @@ protected:
     }
 
     int AddProject(const char16_t* name, const char16_t* country, const char16_t* region,
-                   const std::vector<const char16_t*>& keywords) {
-        CQLProject p;
-        p.m_strName = name;
-        p.m_strGoogleDomain = u"google.com";
-        p.m_strLanguage = u"en";
-        p.m_strCountry = country;
-        p.m_strRegion = region;
-        for (const char16_t* k : keywords)
-            p.m_arrKeywords.Add(k);
-        return m_data.m_arrProjects.Add(p);
+                   const std::vector<std::u16string>& keywords) {
+        TestProject p = UsProject(0, name, keywords);
+        p.country = country;
+        p.region = region;
+        return ::AddProject(m_data, p);
     }
 
     // The edited project: the setting AddProject gives with country US and no region.

@@ -127,7 +127,7 @@ void CMainFrameCommands::OnNewProject() {
         m_tree.InsertProjectItem(index);
     const uint32_t id = static_cast<uint32_t>(project.GetId());
     m_tree.SelectProjectById(id);
-    m_window.SaveConfig();
+    SaveChangedProjects();
 
     const CString question = FormatString(LoadResString(kIdsCreatedAnalyzeNow).str(), project.m_strName);
     if (ShowMessageBox(question, CString(), MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -187,7 +187,7 @@ void CMainFrameCommands::EditProjectAt(int index, const CString& keyword) {
         m_window.RecalcLayout();
     }
     m_window.RenumberIfNeeded();
-    m_window.SaveConfig();
+    SaveChangedProjects();
 }
 
 void CMainFrameCommands::OnDeleteProject() {
@@ -212,7 +212,7 @@ void CMainFrameCommands::OnDeleteProject() {
         m_window.HideControls();
         m_window.HideLowerPane();
     }
-    m_window.SaveConfig();
+    SaveChangedProjects();
 }
 
 void CMainFrameCommands::OnCloneProject() {
@@ -235,7 +235,13 @@ void CMainFrameCommands::OnCloneProject() {
         m_tree.FillProjectTree();
     else
         m_tree.InsertProjectItem(added);
-    m_window.SaveConfig();
+    SaveChangedProjects();
+}
+
+void CMainFrameCommands::SaveChangedProjects() {
+    if (!m_window.SaveConfig())
+        ShowMessageBox(FormatString(LoadResString(kIdsFailedCreating).str(), m_window.GetConfigPath()), CString(),
+                       MB_OK | MB_ICONERROR);
 }
 
 void CMainFrameCommands::ShowOptions(int startPage) {

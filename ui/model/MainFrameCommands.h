@@ -56,8 +56,10 @@ public:
     // The selected project shown again with its new data, recording no history.
     virtual void ShowProjectWithoutHistory() = 0;
 
-    // config.ml saved where the program may save it.
-    virtual void SaveConfig() = 0;
+    // config.ml saved where the program may save it; false when a save was tried and failed.
+    virtual bool SaveConfig() = 0;
+    // Where config.ml is saved, for the failure message.
+    virtual CString GetConfigPath() const = 0;
     virtual bool IsOnline() = 0;
     virtual IStopNotifyTarget* GetStopTarget() = 0;
     // One turn of the window's events while the server list is refreshed.
@@ -101,6 +103,10 @@ private:
     void EditProjectAt(int index, const CString& keyword);
     // Gives project the next id; at the counter's limit shows "Failed in creating %s" and false.
     bool TakeNewProjectId(CQLProject& project);
+    // A change of the project list is saved at once; a failed save is reported at once too, so
+    // the user does not believe the change is safe until close. The project stays in memory and
+    // the close saves again.
+    void SaveChangedProjects();
 
     CQuillaryDataManager& m_data;
     CADThreadManager& m_engine;

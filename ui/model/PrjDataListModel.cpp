@@ -32,36 +32,6 @@ std::vector<CProjectMenuItem> BuildProjectMenu(const CProjectArray& projects, ui
     return items;
 }
 
-CString InfoHtmlToMarkup(const CString& html) {
-    std::u16string out;
-    const std::u16string_view in = html.str();
-    out.reserve(in.size() + 16);
-    for (size_t i = 0; i < in.size();) {
-        const std::u16string_view rest = in.substr(i);
-        if (rest.starts_with(u"<b>") || rest.starts_with(u"</b>")) {
-            const size_t n = rest[1] == u'/' ? 4 : 3;
-            out += rest.substr(0, n);
-            i += n;
-            continue;
-        }
-        if (rest.starts_with(u"<br>")) {
-            out += u'\n';
-            i += 4;
-            continue;
-        }
-        switch (in[i]) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&apos;"; break;
-        default: out += in[i]; break;
-        }
-        ++i;
-    }
-    return CString(std::move(out));
-}
-
 bool RemoveSelectedKeywords(CListCtrlModel& keywordList, CQuillaryDataManager& data, uint32_t projectId) {
     if (ShowMessageBox(LoadResString(171), LoadResString(57344), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;

@@ -34,10 +34,6 @@ struct CProjectMenuItem {
 // One item per project in list order: the shown one checked, those never analysed disabled.
 std::vector<CProjectMenuItem> BuildProjectMenu(const CProjectArray& projects, uint32_t shownProjectId);
 
-// The project summary's HTML as label markup: everything escaped, then only <b>, </b> and <br>
-// (a line feed) given back their meaning.
-CString InfoHtmlToMarkup(const CString& html);
-
 // Remove Keywords on the keyword list of the project with that id: asks first, then removes
 // the selected rows' keywords (case-sensitive) from the list, the project's keywords and its
 // summary, and writes prjstat.dat again. False when the user said no or there is no project.

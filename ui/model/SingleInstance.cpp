@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 
 #include "platform/Folders.h"
+#include "platform/Utf.h"
 
 namespace {
 
 std::string HashName(const std::string& text) {
     uint64_t h = 1469598103934665603ULL; // FNV-1a
-    for (unsigned char c : text) {
+    for (unsigned char c : ByteView(text)) {
         h ^= c;
         h *= 1099511628211ULL;
     }

@@ -45,7 +45,7 @@ template <>
 void AppendNarrow(std::string& out, std::string_view s) { out += s; }
 template <>
 void AppendNarrow(std::u16string& out, std::string_view s) {
-    for (unsigned char c : s)
+    for (unsigned char c : ByteView(s))
         out.push_back(c);
 }
 

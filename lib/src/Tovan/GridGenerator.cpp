@@ -1,5 +1,6 @@
 #include "lib/src/Tovan/GridGenerator.h"
 
+#include "lib/src/Tovan/HtmlText.h"
 #include "lib/src/Tovan/Log.h"
 #include "lib/src/Tovan/NumberFormat.h"
 #include "lib/src/Tovan/TFile.h"

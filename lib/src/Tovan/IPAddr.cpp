@@ -1,5 +1,8 @@
 #include "lib/src/Tovan/IPAddr.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "lib/src/Tovan/Log.h"
 
 namespace {
@@ -92,8 +95,8 @@ bool CIPAddr::ParseIPv6(const char* text) {
         return false;
 
     const char* p = text;
-    int count = 0;       // groups read so far; never more than eight are written
-    int gap = -1;        // where the double colon stands, in groups
+    size_t count = 0;           // groups read so far; never more than eight are written
+    std::optional<size_t> gap;  // where the double colon stands, in groups
     if (p[0] == ':') {
         if (p[1] != ':')
             return false;
@@ -111,7 +114,7 @@ bool CIPAddr::ParseIPv6(const char* text) {
             // A dotted IPv4 address fills two groups and must end the address in the last two.
             p = start;
             uint32_t v4 = 0;
-            if (count + 2 > 8 || (gap < 0 && count != 6) || !ReadDotted(p, v4) || !EndsAddress(*p))
+            if (count + 2 > 8 || (!gap && count != 6) || !ReadDotted(p, v4) || !EndsAddress(*p))
                 return false;
             m_arrGroups[count++] = static_cast<uint16_t>(v4 >> 16);
             m_arrGroups[count++] = static_cast<uint16_t>(v4 & 0xFFFF);
@@ -124,7 +127,7 @@ bool CIPAddr::ParseIPv6(const char* text) {
             break; // the rest of the text is ignored
         if (*p == ':') {
             if (p[1] == ':') {
-                if (gap >= 0)
+                if (gap)
                     return false;
                 gap = count;
                 p += 2;
@@ -137,13 +140,11 @@ bool CIPAddr::ParseIPv6(const char* text) {
             return false;
         }
     }
-    if (gap >= 0) {
+    if (gap) {
         // The double colon stands for the zero groups that make eight.
-        const int shift = 8 - count;
-        for (int i = count - 1; i >= gap; --i)
-            m_arrGroups[i + shift] = m_arrGroups[i];
-        for (int i = gap; i < gap + shift; ++i)
-            m_arrGroups[i] = 0;
+        const auto groups = m_arrGroups.begin();
+        std::copy_backward(groups + *gap, groups + count, m_arrGroups.end());
+        std::fill_n(groups + *gap, 8 - count, 0);
     }
     return true;
 }

@@ -7,11 +7,8 @@
 
 #include "lib/src/Tovan/Log.h"
 #include "platform/Utf.h"
-#include "platform/String.h"
 
 namespace {
-
-constexpr int kMaxHtmlText = 4096;
 
 const char16_t* const kMonths[12] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
                                      u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
@@ -54,97 +51,6 @@ CString DatePart(const std::tm& tm, bool weekday) {
 // "h:mm:ss" with the hour 0 to 23. No AM/PM marker follows: with the 24-hour clock it would
 // only repeat what the hour already says.
 CString TimePart(const std::tm& tm) { return FormatString(u"%d:", tm.tm_hour) + Two(tm.tm_min) + u":" + Two(tm.tm_sec); }
-
-// Browsers drop tabs and line breaks anywhere in a URL and leading blanks and C0 control characters,
-// and decode character references in an attribute before they look at the scheme; the check sees
-// the target as they do, so "jav&#x61;script:" or " java\tscript:" is caught too.
-// The few characters the scheme check needs, kept without allocating: a report tests every link.
-struct CSchemeText {
-    char16_t chars[16];
-    size_t count = 0;
-    bool empty() const { return count == 0; }
-    size_t size() const { return count; }
-    void push_back(char16_t c) {
-        if (count < std::size(chars))
-            chars[count++] = c;
-    }
-    int compare(size_t pos, size_t n, std::u16string_view other) const {
-        return std::u16string_view(chars, count).compare(pos, n, other);
-    }
-};
-
-CSchemeText SchemeView(std::u16string_view href) {
-    CSchemeText seen;
-    auto see = [&seen](char16_t c) {
-        if (c == u'\t' || c == u'\n' || c == u'\r' || (seen.empty() && c <= 0x20))
-            return;
-        seen.push_back(AsciiLower(c));
-    };
-    size_t i = 0;
-    const size_t n = href.size();
-    // The longest scheme checked is 11 characters.
-    while (i < n && seen.size() < 16) {
-        char16_t c = href[i];
-        if (c == u'&') {
-            size_t j = i + 1;
-            char32_t value = 0;
-            bool numeric = j < n && href[j] == u'#';
-            size_t digits = 0;
-            if (numeric) {
-                ++j;
-                bool hex = j < n && (href[j] == u'x' || href[j] == u'X');
-                if (hex)
-                    ++j;
-                for (; j < n; ++j, ++digits) {
-                    char16_t d = href[j];
-                    int v = IsDigit(d) ? d - u'0' : hex && AsciiLower(d) >= u'a' && AsciiLower(d) <= u'f' ? AsciiLower(d) - u'a' + 10 : -1;
-                    if (v < 0)
-                        break;
-                    value = value < 0x110000 ? value * (hex ? 16 : 10) + static_cast<char32_t>(v) : value;
-                }
-                if (digits > 0) {
-                    if (j < n && href[j] == u';')
-                        ++j;
-                    see(value < 0x10000 ? static_cast<char16_t>(value) : u'?');
-                    i = j;
-                    continue;
-                }
-            } else {
-                static const struct { std::u16string_view name; char16_t ch; } kNamed[] = {
-                    {u"colon;", u':'}, {u"tab;", u'\t'}, {u"newline;", u'\n'}};
-                bool matched = false;
-                for (const auto& e : kNamed) {
-                    if (n - j >= e.name.size()) {
-                        bool same = true;
-                        for (size_t k = 0; k < e.name.size() && same; ++k)
-                            same = AsciiLower(href[j + k]) == e.name[k];
-                        if (same) {
-                            see(e.ch);
-                            i = j + e.name.size();
-                            matched = true;
-                            break;
-                        }
-                    }
-                }
-                if (matched)
-                    continue;
-            }
-        }
-        see(c);
-        ++i;
-    }
-    return seen;
-}
-
-bool IsScriptOrDataTarget(std::u16string_view href) {
-    const CSchemeText scheme = SchemeView(href);
-    for (std::u16string_view bad : {std::u16string_view(u"javascript:"), std::u16string_view(u"vbscript:"),
-                                    std::u16string_view(u"data:")}) {
-        if (scheme.compare(0, bad.size(), bad) == 0)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -292,70 +198,4 @@ CString GetWeekdayAbbrev(int day) {
         return CString();
     }
     return CString(kWeekdays[day]);
-}
-
-void AppendSanitizedHref(std::u16string& out, std::u16string_view href) {
-    const std::u16string_view text = href.substr(0, kMaxHtmlText);
-    const size_t start = out.size();
-    out.reserve(start + text.size());
-    for (char16_t c : text) {
-        if (c == u'<' || c == u'>')
-            out += u' ';
-        else if (c == u'"')
-            out += u"%22";
-        else if (c == u'\'')
-            out += u"%27";
-        else
-            out += c;
-    }
-    // The scheme is judged on the text as it is written: "<javascript:" becomes
-    // " javascript:", which a browser runs once it has dropped the leading blank.
-    if (IsScriptOrDataTarget(std::u16string_view(out).substr(start))) {
-        out.resize(start);
-        out += u'#';
-    }
-}
-
-CString SanitizeHref(const CString& href) {
-    std::u16string out;
-    AppendSanitizedHref(out, href.str());
-    return CString(std::move(out));
-}
-
-void AppendBreakableText(std::u16string& out, std::u16string_view text) {
-    const std::u16string_view in = text.substr(0, kMaxHtmlText);
-    out.reserve(out.size() + in.size() + in.size() / 8);
-    auto append = [&](char16_t c) {
-        if (c == u'<')
-            out += u"&lt;";
-        else if (c == u'>')
-            out += u"&gt;";
-        else
-            out += c;
-    };
-    constexpr size_t kHead = 20;
-    for (size_t i = 0; i < in.size() && i < kHead; ++i)
-        append(in[i]);
-    int counter = static_cast<int>(kHead);
-    for (size_t i = kHead; i < in.size(); ++i) {
-        char16_t c = in[i];
-        ++counter;
-        if (c == u'"' || c == u'&' || c == u'\'' || c == u'/' || c == u'=' || c == u'?') {
-            out += c;
-            out += u' ';
-            counter = 0;
-            continue;
-        }
-        append(c);
-        if (counter > 40) {
-            out += u' ';
-            counter = 0;
-        }
-    }
-}
-
-CString MakeBreakableText(const CString& text) {
-    std::u16string out;
-    AppendBreakableText(out, text.str());
-    return CString(std::move(out));
 }

@@ -1,6 +1,5 @@
 // Numbers and dates in the one fixed English (United States) form the program shows and exports
-// whatever the user's regional settings, and two helpers that prepare link texts for the HTML
-// tables of reports. Nothing here reads the process locale.
+// whatever the user's regional settings. Nothing here reads the process locale.
 #pragma once
 
 #include <cstdint>
@@ -44,15 +43,3 @@ CString FormatDate(int64_t time);
 // "Jan".."Dec" for 0..11, "Sun".."Sat" for 0..6; empty (and a log line) out of range.
 CString GetMonthAbbrev(int month);
 CString GetWeekdayAbbrev(int day);
-
-// A link target made harmless for an href attribute: the first 4,096 characters, '<' and '>' as
-// blanks, '"' as %22, '\'' as %27, and "#" in place of a javascript:, vbscript: or data: target.
-CString SanitizeHref(const CString& href);
-// The same appended to out.
-void AppendSanitizedHref(std::u16string& out, std::u16string_view href);
-
-// A link text that a browser can wrap: the first 4,096 characters, '<' and '>' as entities, and a
-// blank after each of " & ' / = ? and after every 41 characters without one, from the 21st on.
-CString MakeBreakableText(const CString& text);
-// The same appended to out.
-void AppendBreakableText(std::u16string& out, std::u16string_view text);

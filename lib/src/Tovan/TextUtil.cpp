@@ -73,22 +73,6 @@ void SplitString(const CString& text, CStringArray& out, std::u16string_view sep
 
 int CompareStringsNoCase(const CString* a, const CString* b) { return a->CompareNoCase(b->str()); }
 
-std::string EscapeHtml(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size() + 16);
-    for (char ch : utf8) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\\': out += '/'; break;
-        default: out += c < 0x20 ? ' ' : ch; break;
-        }
-    }
-    return Trim(out);
-}
-
 CString MakeSafeName(const CString& text, std::u16string_view allowed) {
     std::u16string out;
     out.reserve(text.str().size());

@@ -22,10 +22,6 @@ void SplitString(const CString& text, CStringArray& out, std::u16string_view sep
 // Sort comparator: ASCII letters folded to lower case, everything else by code unit.
 int CompareStringsNoCase(const CString* a, const CString* b);
 
-// For menu, tree and title texts of reports: " < > escaped, backslash made a slash, control
-// bytes made blanks, '&' left alone, the result trimmed of spaces.
-std::string EscapeHtml(std::string_view utf8);
-
 // Letters, digits, characters at or above U+0080 and those in allowed stay; every run of other
 // characters becomes one underscore. Used for anchors, report file names and project folders.
 CString MakeSafeName(const CString& text, std::u16string_view allowed);

@@ -163,6 +163,13 @@ void ApplyTransferDefaults(void* easyHandle, const char* userAgent) {
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 }
 
+const char* RedirectProtocolsFor(const std::string& url) {
+    std::string scheme = url.substr(0, 8);
+    for (char& c : scheme)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return scheme == "https://" ? "https" : "http,https";
+}
+
 void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy) {
     CURL* curl = Easy(easyHandle);
     if (!curl)
@@ -222,6 +229,7 @@ CString CWebWorld::GetWebPage(const CString& url) {
     m_body.clear();
     const std::string target = Utf16ToUtf8(url.str());
     curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(target));
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

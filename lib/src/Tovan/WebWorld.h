@@ -50,6 +50,10 @@ struct CProxySettings {
 // What every transfer of the program shares, set on one libcurl easy handle (a CURL*): the user
 // agent, signal-free time-outs, redirects followed up to 10, and http and https only.
 void ApplyTransferDefaults(void* easyHandle, const char* userAgent);
+// The schemes a fetch of url may be redirected to: a request sent over https is never led on
+// to plain http, where its answer could be read or changed on the way; http (on this machine,
+// in the tests) may go on to either.
+const char* RedirectProtocolsFor(const std::string& url);
 // Sets proxy on one libcurl easy handle (a CURL*); every transfer of the program goes through this.
 void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy);
 

@@ -21,6 +21,7 @@
 #include "support/ScopedEnv.h"
 #include "support/StatShapes.h"
 #include "support/TempDir.h"
+#include "support/TestProject.h"
 
 struct ShownMessage {
     std::string text;
@@ -109,12 +110,12 @@ protected:
     // Adds a project whose statistics files hold the given keywords, analysed at lastUpdate.
     int AddProject(const std::u16string& name, const std::vector<KeywordShape>& keywords, unsigned flags,
                    int64_t lastUpdate = kNow - 3600) {
-        CQLProject settings;
-        settings.m_strName = CString(name);
-        settings.SetId(m_dm.m_arrProjects.GetSize() + 1);
-        const int index = m_dm.m_arrProjects.Add(settings);
+        TestProject setup;
+        setup.id = m_dm.m_arrProjects.GetSize() + 1;
+        setup.name = name;
+        setup.folder = m_data.WFile("prj" + std::to_string(setup.id - 1));
+        const int index = ::AddProject(m_dm, setup);
         CQLProject& p = m_dm.m_arrProjects[index];
-        p.m_strDbPath = m_data.WFile("prj" + std::to_string(index));
         EXPECT_TRUE(CreateDirectoryTree(p.m_strDbPath));
         CKeywordStatData stat = BuildKeywordStat(keywords);
         EXPECT_TRUE(SaveKeywordStatFile(stat, p.GetKeywordStatPath(), p.m_PrjStat));

@@ -16,12 +16,12 @@ int CWxExportHost::RunExportOptionDialog(CExportOptionModel& model) {
 }
 
 int CWxExportHost::RunExportResultDialog() {
-    CExportResultDlg dialog(nullptr);
+    CExportResultDlg dialog(m_pDialogParent);
     return dialog.DoModal();
 }
 
-bool CWxExportHost::ChooseListCsvFile(const CString& initialFolder, CString& path) {
-    wxFileDialog dialog(m_pDialogParent, wxFileSelectorPromptStr, ToWx(initialFolder), wxString(),
+bool CWxExportHost::ChooseListCsvFile(const CString& folder, const CString& name, CString& path) {
+    wxFileDialog dialog(m_pDialogParent, wxFileSelectorPromptStr, ToWx(folder), ToWx(name),
                         L"CSV Files (*.csv)|*.csv|All Files|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (RunModalDialog(dialog) != wxID_OK)
         return false;

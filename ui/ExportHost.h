@@ -14,7 +14,7 @@ public:
     void RenumberIfNeeded() override {}
     int RunExportOptionDialog(CExportOptionModel& model) override;
     int RunExportResultDialog() override;
-    bool ChooseListCsvFile(const CString& initialFolder, CString& path) override;
+    bool ChooseListCsvFile(const CString& folder, const CString& name, CString& path) override;
     void SetBusy(bool busy) override;
 
 private:

@@ -43,8 +43,8 @@ bool CWxExportBrowser::BrowseForFolder(CString& folder) {
     return true;
 }
 
-bool CWxExportBrowser::BrowseForCsvFile(CString& path) {
-    wxFileDialog dialog(m_pParent, wxFileSelectorPromptStr, wxString(), wxString(), L"CSV Files (*.csv)|*.csv|All Files|*",
+bool CWxExportBrowser::BrowseForCsvFile(const CString& folder, const CString& name, CString& path) {
+    wxFileDialog dialog(m_pParent, wxFileSelectorPromptStr, ToWx(folder), ToWx(name), L"CSV Files (*.csv)|*.csv|All Files|*",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (RunModalDialog(dialog) != wxID_OK)
         return false;
@@ -64,7 +64,7 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
     auto* content = new wxStaticBoxSizer(wxHORIZONTAL, this, L"Content");
     wxWindow* contentBox = content->GetStaticBox();
     m_pTree = new wxTreeListCtrl(contentBox, IDC_CONTENT_TREE, wxDefaultPosition, ConvertDialogToPixels(wxSize(146, 155)),
-                                 wxTL_SINGLE | wxTL_CHECKBOX | wxTL_3STATE);
+                                 wxTL_SINGLE | wxTL_CHECKBOX | wxTL_3STATE | wxTL_NO_HEADER);
     m_pTree->AppendColumn(wxString());
     content->Add(m_pTree, 1, wxEXPAND | wxALL, 4);
     auto* treeButtons = new wxBoxSizer(wxVERTICAL);

@@ -20,7 +20,7 @@ class CWxExportBrowser : public IExportBrowser {
 public:
     explicit CWxExportBrowser(wxWindow* parent) : m_pParent(parent) {}
     bool BrowseForFolder(CString& folder) override;
-    bool BrowseForCsvFile(CString& path) override;
+    bool BrowseForCsvFile(const CString& folder, const CString& name, CString& path) override;
 
 private:
     wxWindow* m_pParent;

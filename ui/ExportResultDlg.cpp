@@ -19,7 +19,8 @@ CExportResultDlg::CExportResultDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY
     buttons->Add(new wxButton(this, wxID_CANCEL, L"Close"));
     sizer->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(sizer);
-    CentreOnScreen();
+    // Over the window whose export succeeded, as the other dialogs of the program open.
+    CentreOnParent();
 }
 
 int CExportResultDlg::DoModal() { return RunModalDialog(*this) == wxID_OK ? IDOK : IDCANCEL; }

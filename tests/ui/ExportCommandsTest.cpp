@@ -26,6 +26,8 @@ struct FakeHost : IExportCommandHost {
     CString configPath;
     CString csvChosen;
     CString csvStartedAt;
+    CString csvNameTyped;
+    int csvDialogs = 0;
 
     void RenumberIfNeeded() override {
         ++renumbers;
@@ -44,8 +46,10 @@ struct FakeHost : IExportCommandHost {
         ++resultDialogs;
         return resultAnswer;
     }
-    bool ChooseListCsvFile(const CString& initialFolder, CString& path) override {
-        csvStartedAt = initialFolder;
+    bool ChooseListCsvFile(const CString& folder, const CString& name, CString& path) override {
+        ++csvDialogs;
+        csvStartedAt = folder;
+        csvNameTyped = name;
         path = csvChosen;
         return !csvChosen.IsEmpty();
     }
@@ -168,6 +172,57 @@ TEST_F(ExportCommandsTest, ListExportsStoreTheirPaths) {
     EXPECT_TRUE(fs::exists(Out("rows.csv")));
     EXPECT_EQ(m_dm.m_strExportPath, WOut());
     EXPECT_EQ(m_opened, (std::vector<std::string>{Out("list-2010/index.html"), Out("rows.csv")}));
+}
+
+// The save dialog asks before replacing only the name as typed; "rows" becomes rows.csv after
+// it, so an existing rows.csv is asked about here, and No goes back to the dialog.
+TEST_F(ExportCommandsTest, ListCsvAsksBeforeReplacingTheFileItsExtensionNames) {
+    const std::string old = "kept\n";
+    WriteFileBytes(Out("rows.csv"), old);
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        bool exported;
+        int dialogs;
+    };
+    const Case cases[] = {
+        {"No, then Cancel in the dialog", {IDNO}, false, 2},
+        {"Yes", {IDYES}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(Out("rows.csv"), old);
+        std::vector<int> answers = c.answers;
+        std::vector<std::string> asked;
+        MessageBoxHook previous = SetMessageBoxHook([&](const CString& text, const CString&, unsigned style) {
+            asked.push_back(Utf16ToUtf8(text.str()));
+            EXPECT_EQ(style & MB_TYPEMASK, MB_YESNO);
+            const int answer = answers.empty() ? IDNO : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            // Cancel in the dialog that comes back.
+            m_host.csvChosen.Empty();
+            return answer;
+        });
+        m_host.csvChosen = WOut("rows");
+        m_host.csvDialogs = 0;
+        m_host.resultDialogs = 0;
+        EXPECT_EQ(RunExportListCsvCommand(m_host, m_list), c.exported);
+        SetMessageBoxHook(previous);
+        EXPECT_EQ(asked, std::vector<std::string>{"A file named \"rows.csv\" already exists. Do you want to replace it?"});
+        EXPECT_EQ(m_host.csvDialogs, c.dialogs);
+        if (c.dialogs == 2) {
+            // The dialog comes back with the name the file would get.
+            EXPECT_EQ(m_host.csvNameTyped, u"rows.csv");
+        }
+        EXPECT_EQ(ReadFileBytes(Out("rows.csv")) != old, c.exported);
+        EXPECT_EQ(m_host.resultDialogs, c.exported ? 1 : 0);
+    }
+    // A name the dialog itself asked about is not asked again.
+    m_host.csvChosen = WOut("rows.csv");
+    m_host.csvDialogs = 0;
+    ASSERT_TRUE(RunExportListCsvCommand(m_host, m_list));
+    EXPECT_EQ(m_host.csvDialogs, 1);
 }
 
 TEST_F(ExportCommandsTest, FailedExportStoresNothingAndShowsNoResult) {

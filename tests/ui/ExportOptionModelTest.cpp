@@ -279,9 +279,9 @@ struct FakeBrowser : IExportBrowser {
             folder = chosen;
         return ok;
     }
-    bool BrowseForCsvFile(CString& path) override {
+    bool BrowseForCsvFile(const CString& folder, const CString& name, CString& path) override {
         ++files;
-        startedAt = path;
+        startedAt = folder + name;
         if (ok)
             path = chosen;
         return ok;

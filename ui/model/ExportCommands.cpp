@@ -91,10 +91,12 @@ bool RunExportListHtmlCommand(IExportCommandHost& host, const IListSource& list,
 }
 
 bool RunExportListCsvCommand(IExportCommandHost& host, const IListSource& list) {
+    const CsvSaveDialog dialog = [&host](const CString& folder, const CString& name, CString& path) {
+        return host.ChooseListCsvFile(folder, name, path);
+    };
     CString path;
-    if (!host.ChooseListCsvFile(CQuillaryDataManager::GetInstance().m_strExportPath, path))
+    if (!ChooseCsvFile(dialog, CQuillaryDataManager::GetInstance().m_strExportPath, path))
         return false;
-    path = EnsureCsvExtension(path);
     if (!ExportListCsv(list, path))
         return false;
     Finish(host, GetParentFolder(path), path);

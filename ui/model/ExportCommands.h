@@ -19,8 +19,9 @@ public:
     virtual int RunExportOptionDialog(CExportOptionModel& model) = 0;
     // The "Succeeded" box; IDOK for "View exported file".
     virtual int RunExportResultDialog() = 0;
-    // The save dialog of a list's CSV export, starting in initialFolder when it is not empty.
-    virtual bool ChooseListCsvFile(const CString& initialFolder, CString& path) = 0;
+    // The save dialog of a list's CSV export, starting in folder with name typed when they are
+    // not empty; it asks itself before replacing the name as typed.
+    virtual bool ChooseListCsvFile(const CString& folder, const CString& name, CString& path) = 0;
     // The wait cursor while the CSV file of the projects is written.
     virtual void SetBusy(bool busy) {}
 };

@@ -10,7 +10,9 @@
 #include "lib/src/Tovan/ReportTemplate.h"
 #include "lib/src/Tovan/ReportTemplateManager.h"
 #include "lib/src/Tovan/Utf8.h"
+#include "platform/AtomicFile.h"
 #include "platform/Hooks.h"
+#include "platform/Utf.h"
 #include "report/MainFrameLink.h"
 #include "report/ReportStringIds.h"
 #include "res/StringTable.h"
@@ -131,6 +133,29 @@ void CExportContentTree::WalkFrom(const std::vector<int>& items, std::vector<int
 CString EnsureCsvExtension(const CString& path) {
     const CString name = path.Mid(GetFileNamePart(path));
     return name.IsEmpty() || name.Find(u'.') >= 0 ? path : path + u".csv";
+}
+
+bool ChooseCsvFile(const CsvSaveDialog& dialog, const CString& folder, CString& path) {
+    CString startFolder = folder;
+    CString startName;
+    for (;;) {
+        CString chosen;
+        if (!dialog(startFolder, startName, chosen))
+            return false;
+        const CString candidate = EnsureCsvExtension(chosen);
+        const CString name = candidate.Mid(GetFileNamePart(candidate));
+        if (candidate != chosen && PathExists(NativePath(candidate))) {
+            const CString question = u"A file named \"" + name + u"\" already exists. Do you want to replace it?";
+            if (ShowMessageBox(question, LoadResString(ReportString::kAppTitle),
+                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+                startFolder = GetParentFolder(candidate);
+                startName = name;
+                continue;
+            }
+        }
+        path = candidate;
+        return true;
+    }
 }
 
 CExportOptionModel::CExportOptionModel(int mode, const CString& documentsFolder)
@@ -260,10 +285,11 @@ void CExportOptionModel::OnRadio(int index) {
 bool CExportOptionModel::OnBrowse(IExportBrowser& browser) {
     CString location = CReportOutputFolderNameMacroManager::StripMacros(m_strLocationText);
     if (m_nExportMode == 1) {
-        CString path;
-        if (!browser.BrowseForCsvFile(path))
+        const CsvSaveDialog dialog = [&browser](const CString& folder, const CString& name, CString& path) {
+            return browser.BrowseForCsvFile(folder, name, path);
+        };
+        if (!ChooseCsvFile(dialog, CString(), location))
             return false;
-        location = EnsureCsvExtension(path);
     } else if (!browser.BrowseForFolder(location)) {
         return false;
     }

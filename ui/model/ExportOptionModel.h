@@ -4,6 +4,8 @@
 // its controls' events here. Modes: 0 an HTML report, 1 one CSV file, 2 one list as HTML.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -106,13 +108,23 @@ public:
     virtual ~IExportBrowser() = default;
     // The folder picker starting at folder; OK replaces it.
     virtual bool BrowseForFolder(CString& folder) = 0;
-    // A save dialog for a CSV file, without an initial name and with an overwrite prompt.
-    virtual bool BrowseForCsvFile(CString& path) = 0;
+    // A save dialog for a CSV file starting in folder with name typed (either may be empty),
+    // with an overwrite prompt for the name as typed.
+    virtual bool BrowseForCsvFile(const CString& folder, const CString& name, CString& path) = 0;
 };
 
 // A chosen CSV file name without an extension gets ".csv", as the save dialog's default
 // extension gives it.
 CString EnsureCsvExtension(const CString& path);
+
+// The save dialog of a CSV file: starts in folder with name typed (either may be empty) and
+// asks itself before replacing the name as typed; false on Cancel.
+using CsvSaveDialog = std::function<bool(const CString& folder, const CString& name, CString& path)>;
+
+// A CSV save dialog as the user meets it: a name without an extension gets ".csv", and when that
+// names an existing file the user is asked before it is replaced, since the dialog asked only
+// about the name as typed; No goes back to the dialog with that name. False on Cancel.
+bool ChooseCsvFile(const CsvSaveDialog& dialog, const CString& folder, CString& path);
 
 class CExportOptionModel {
 public:

@@ -494,8 +494,19 @@ void CTListCtrl::LayOutGrid() {
     // GTK cannot fit the grid's scroll bars into less than their minimum and complains for every
     // try (a list is squeezed so while its parent is first laid out): a smaller list clips its
     // grid instead.
+    // Only the bars' own minimum counts: the whole widget's minimum also holds the grid's inner
+    // windows at their last size, so a grid once tall would never shrink to a shorter list.
     GtkRequisition minimum{};
-    gtk_widget_get_preferred_size(m_pGrid->GetHandle(), &minimum, nullptr);
+    if (GTK_IS_SCROLLED_WINDOW(m_pGrid->GetHandle())) {
+        GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(m_pGrid->GetHandle());
+        for (GtkWidget* bar : {gtk_scrolled_window_get_hscrollbar(scrolled), gtk_scrolled_window_get_vscrollbar(scrolled)}) {
+            GtkRequisition barMinimum{};
+            if (bar)
+                gtk_widget_get_preferred_size(bar, &barMinimum, nullptr);
+            minimum.width += barMinimum.width;
+            minimum.height += barMinimum.height;
+        }
+    }
     const wxSize client = GetClientSize();
     m_pGrid->SetSize(0, 0, std::max(client.x, minimum.width), std::max(client.y, minimum.height));
 }

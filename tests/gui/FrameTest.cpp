@@ -417,3 +417,38 @@ TEST_F(Frame, StartRemovesTheTemporaryFilesOfCutShortLayoutSaves) {
 }
 
 } // namespace
+
+TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
+    StartServer();
+    CMainFrame* frame = StartWindow();
+    UseFastRuns();
+    const uint32_t id = AddProject(frame, u"Travel", {u"cheap flights", u"hotel deals", u"buy shoes", u"running shoes"});
+    frame->GetCommands().StartAnalysis({id});
+    ASSERT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_PrjStat.m_mapKeywords.GetCount(), 4)
+        << "searched: " << CFixtureSearchServer::FormatStats(m_server->Stats());
+    frame->m_wndProjectView->SelectProjectById(id);
+    ASSERT_TRUE(RunUntil([frame] { return frame->m_wndView->GetListCtrl(0)->IsShownOnScreen(); }));
+    RunEventLoop(200);
+    // A keyword's click opens the lower pane, which takes height from the project's lists.
+    wxGrid* keywords = frame->m_wndView->GetListCtrl(0)->GetGrid();
+    keywords->SetFocus();
+    keywords->SelectRow(0);
+    ASSERT_TRUE(RunUntil([frame] { return frame->m_wndSubListView->IsShownOnScreen(); }));
+    RunEventLoop(200);
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(tab == 0 ? "keywords" : "competitors");
+        frame->m_wndView->SelectTab(tab);
+        RunEventLoop(100);
+        CTListCtrl* list = frame->m_wndView->GetListCtrl(tab);
+        ASSERT_TRUE(list->IsShownOnScreen());
+        // A grid taller than its list is cut off at the bottom: its last rows and its scroll
+        // bars lie under the lower pane, out of reach.
+        const wxSize client = list->GetClientSize();
+        const wxSize grid = list->GetGrid()->GetSize();
+        EXPECT_LE(grid.y, client.y) << "grid " << grid.y << " in a list of " << client.y;
+        EXPECT_LE(grid.x, client.x) << "grid " << grid.x << " in a list of " << client.x;
+    }
+    frame->Update();
+    RunEventLoop(100);
+    SaveScreenshot("frame-lists-above-the-lower-pane");
+}

@@ -20,6 +20,7 @@
 #include <wx/display.h>
 #include <wx/modalhook.h>
 #include <wx/renderer.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -451,4 +452,39 @@ TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
     frame->Update();
     RunEventLoop(100);
     SaveScreenshot("frame-lists-above-the-lower-pane");
+}
+
+TEST_F(Frame, ARibbonButtonIsNotLeftLitByTheDialogItOpened) {
+    CMainFrame* frame = StartWindow();
+    wxRibbonButtonBar* tools = nullptr;
+    std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(w); bar && bar->GetItemById(ID_OPTION))
+            tools = bar;
+        for (wxWindow* child : w->GetChildren())
+            find(child);
+    };
+    find(frame);
+    ASSERT_NE(tools, nullptr);
+    const wxRect button = tools->GetItemRect(ID_OPTION);
+    ASSERT_FALSE(button.IsEmpty());
+    // The pointer comes over Option, which lights up...
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+    tools->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_NE(tools->GetHoveredItem(), nullptr);
+    // ...and the click opens the options, during which the pointer moves off over the tree; the
+    // modal dialog holds back the bar's leave event.
+    wxUIActionSimulator sim;
+    const wxRect tree = frame->m_wndProjectView->GetScreenRect();
+    sim.MouseMove(tree.x + tree.width / 2, tree.y + tree.height / 2);
+    RunUntil([&] { return !tools->GetScreenRect().Contains(wxGetMousePosition()); }, 2000);
+    {
+        CloseDialogsWhenShown closer;
+        wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, ID_OPTION, tools, tools->GetItemById(ID_OPTION));
+        click.SetEventObject(tools);
+        tools->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(closer.shown, 1) << "the options opened";
+    }
+    RunEventLoop(100);
+    EXPECT_EQ(tools->GetHoveredItem(), nullptr) << "Option still drawn as under the pointer";
 }

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/clipbrd.h>
+#include <wx/control.h>
 #include <wx/datetime.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
@@ -97,7 +98,8 @@ public:
         wxRect textRect = area;
         textRect.Deflate(kTextMargin, 0);
         wxDCClipper clip(dc, rect);
-        grid.DrawTextRectangle(dc, ToWx(text), textRect, m_column.nFormat == LVCFMT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT,
+        grid.DrawTextRectangle(dc, FitCellText(dc, ToWx(text), textRect.width),
+                               textRect, m_column.nFormat == LVCFMT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT,
                                wxALIGN_CENTER_VERTICAL);
     }
 
@@ -117,6 +119,11 @@ private:
 };
 
 } // namespace
+
+wxString FitCellText(wxDC& dc, const wxString& text, int width) {
+    // Each line on its own, as the grid draws them; '&' is text here, no mnemonic.
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, std::max(width, 0), wxELLIPSIZE_FLAGS_NONE);
+}
 
 // The grid's view of the model: rows and columns read on demand, nothing copied.
 class CTListCtrl::Table : public wxGridTableBase {

@@ -17,6 +17,7 @@
 
 #include <wx/config.h>
 #include <wx/dialog.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/modalhook.h>
 #include <wx/renderer.h>
@@ -487,4 +488,31 @@ TEST_F(Frame, ARibbonButtonIsNotLeftLitByTheDialogItOpened) {
     }
     RunEventLoop(100);
     EXPECT_EQ(tools->GetHoveredItem(), nullptr) << "Option still drawn as under the pointer";
+}
+
+TEST_F(Frame, ACutCellTextEndsWithAnEllipsis) {
+    wxBitmap bitmap(200, 40);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(*wxNORMAL_FONT);
+    const wxString whole = "Copy of Project 1";
+    const int wholeWidth = dc.GetTextExtent(whole).x;
+    struct Case {
+        const char* name;
+        int width;
+        bool cut;
+    } cases[] = {{"room to spare", wholeWidth + 10, false}, {"exactly wide enough", wholeWidth, false},
+                 {"too narrow", wholeWidth / 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString shown = FitCellText(dc, whole, c.width);
+        if (!c.cut) {
+            EXPECT_EQ(shown, whole);
+            continue;
+        }
+        EXPECT_TRUE(shown.EndsWith("...")) << shown.utf8_str();
+        EXPECT_TRUE(whole.StartsWith(shown.Left(shown.length() - 3))) << shown.utf8_str();
+        EXPECT_LE(dc.GetTextExtent(shown).x, c.width);
+    }
+    // An ampersand is a character of the text, not a mnemonic mark.
+    EXPECT_EQ(FitCellText(dc, "A&B", 500), "A&B");
 }

@@ -196,8 +196,8 @@ TEST_F(Commands, WizardCreatesAProjectThatIsAnalysedWithTheCaptchaAnswered) {
     ASSERT_EQ(m_frame->m_wndView->GetList(0)->GetItemCount(), 1) << "the keyword list shows the new data";
     EXPECT_EQ(m_frame->m_wndView->GetList(0)->GetItemText(0, 0), CString(u"red shoes"));
     EXPECT_TRUE(m_frame->IsEnabled());
-    RunEventLoop(50);
-    EXPECT_EQ(ProgressWindow(), nullptr);
+    // The progress window goes at the next idle time, which a loaded machine may hold back.
+    EXPECT_TRUE(RunUntil([] { return ProgressWindow() == nullptr; }, 5000)) << "the progress window went";
     EXPECT_TRUE(PathExists(m_folders.DataFolder() + "config.ml")) << "saved before the question";
 }
 
@@ -219,8 +219,7 @@ TEST_F(Commands, CancelAndCloseRequestsEndARunOnTheSilentRouteAtOnce) {
         EXPECT_EQ(g_pMainFrame, m_frame) << "the main window stays";
         EXPECT_TRUE(m_frame->IsEnabled());
         EXPECT_FALSE(m_frame->GetCommands().IsAnalyzing());
-        RunEventLoop(50);
-        EXPECT_EQ(ProgressWindow(), nullptr);
+        EXPECT_TRUE(RunUntil([] { return ProgressWindow() == nullptr; }, 5000)) << "the progress window went";
     }
 }
 

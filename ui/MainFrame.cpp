@@ -14,6 +14,7 @@
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
@@ -232,9 +233,17 @@ void CMainFrame::BuildRibbon() {
 }
 
 void CMainFrame::OnRibbonClick(wxRibbonButtonBarEvent& event) {
+    wxWeakRef<wxRibbonButtonBar> bar = event.GetBar();
     wxCommandEvent command(wxEVT_MENU, event.GetId());
     command.SetEventObject(this);
     ProcessWindowEvent(command);
+    // A dialog that the command ran kept the bar from learning that the pointer left it, and
+    // the button would stay lit beside the next one the pointer reaches.
+    if (bar && !bar->GetScreenRect().Contains(wxGetMousePosition())) {
+        wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+        leave.SetEventObject(bar.get());
+        bar->GetEventHandler()->ProcessEvent(leave);
+    }
 }
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/clipbrd.h>
+#include <wx/control.h>
 #include <wx/datetime.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
@@ -98,7 +99,8 @@ public:
         wxRect textRect = area;
         textRect.Deflate(kTextMargin, 0);
         wxDCClipper clip(dc, rect);
-        grid.DrawTextRectangle(dc, ToWx(text), textRect, m_column.nFormat == LVCFMT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT,
+        grid.DrawTextRectangle(dc, FitCellText(dc, ToWx(text), textRect.width),
+                               textRect, m_column.nFormat == LVCFMT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT,
                                wxALIGN_CENTER_VERTICAL);
     }
 
@@ -118,6 +120,11 @@ private:
 };
 
 } // namespace
+
+wxString FitCellText(wxDC& dc, const wxString& text, int width) {
+    // Each line on its own, as the grid draws them; '&' is text here, no mnemonic.
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, std::max(width, 0), wxELLIPSIZE_FLAGS_NONE);
+}
 
 // The grid's view of the model: rows and columns read on demand, nothing copied.
 class CTListCtrl::Table : public wxGridTableBase {
@@ -496,8 +503,19 @@ void CTListCtrl::LayOutGrid() {
     // GTK cannot fit the grid's scroll bars into less than their minimum and complains for every
     // try (a list is squeezed so while its parent is first laid out): a smaller list clips its
     // grid instead.
+    // Only the bars' own minimum counts: the whole widget's minimum also holds the grid's inner
+    // windows at their last size, so a grid once tall would never shrink to a shorter list.
     GtkRequisition minimum{};
-    gtk_widget_get_preferred_size(m_pGrid->GetHandle(), &minimum, nullptr);
+    if (GTK_IS_SCROLLED_WINDOW(m_pGrid->GetHandle())) {
+        GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(m_pGrid->GetHandle());
+        for (GtkWidget* bar : {gtk_scrolled_window_get_hscrollbar(scrolled), gtk_scrolled_window_get_vscrollbar(scrolled)}) {
+            GtkRequisition barMinimum{};
+            if (bar)
+                gtk_widget_get_preferred_size(bar, &barMinimum, nullptr);
+            minimum.width += barMinimum.width;
+            minimum.height += barMinimum.height;
+        }
+    }
     const wxSize client = GetClientSize();
     m_pGrid->SetSize(0, 0, std::max(client.x, minimum.width), std::max(client.y, minimum.height));
 }

@@ -18,6 +18,10 @@
 
 class wxMenu;
 
+// A cell's text as drawn in a cell this many pixels wide: cut with "..." where it does not fit,
+// so that a cut text never passes for the whole one.
+wxString FitCellText(wxDC& dc, const wxString& text, int width);
+
 // An owner that adds items to a list's context menu before it opens.
 class IListOwner {
 public:

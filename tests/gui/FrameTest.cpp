@@ -17,9 +17,11 @@
 
 #include <wx/config.h>
 #include <wx/dialog.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/modalhook.h>
 #include <wx/renderer.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -417,3 +419,100 @@ TEST_F(Frame, StartRemovesTheTemporaryFilesOfCutShortLayoutSaves) {
 }
 
 } // namespace
+
+TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
+    StartServer();
+    CMainFrame* frame = StartWindow();
+    UseFastRuns();
+    const uint32_t id = AddProject(frame, u"Travel", {u"cheap flights", u"hotel deals", u"buy shoes", u"running shoes"});
+    frame->GetCommands().StartAnalysis({id});
+    ASSERT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_PrjStat.m_mapKeywords.GetCount(), 4)
+        << "searched: " << CFixtureSearchServer::FormatStats(m_server->Stats());
+    frame->m_wndProjectView->SelectProjectById(id);
+    ASSERT_TRUE(RunUntil([frame] { return frame->m_wndView->GetListCtrl(0)->IsShownOnScreen(); }));
+    RunEventLoop(200);
+    // A keyword's click opens the lower pane, which takes height from the project's lists.
+    wxGrid* keywords = frame->m_wndView->GetListCtrl(0)->GetGrid();
+    keywords->SetFocus();
+    keywords->SelectRow(0);
+    ASSERT_TRUE(RunUntil([frame] { return frame->m_wndSubListView->IsShownOnScreen(); }));
+    RunEventLoop(200);
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(tab == 0 ? "keywords" : "competitors");
+        frame->m_wndView->SelectTab(tab);
+        RunEventLoop(100);
+        CTListCtrl* list = frame->m_wndView->GetListCtrl(tab);
+        ASSERT_TRUE(list->IsShownOnScreen());
+        // A grid taller than its list is cut off at the bottom: its last rows and its scroll
+        // bars lie under the lower pane, out of reach.
+        const wxSize client = list->GetClientSize();
+        const wxSize grid = list->GetGrid()->GetSize();
+        EXPECT_LE(grid.y, client.y) << "grid " << grid.y << " in a list of " << client.y;
+        EXPECT_LE(grid.x, client.x) << "grid " << grid.x << " in a list of " << client.x;
+    }
+    frame->Update();
+    RunEventLoop(100);
+    SaveScreenshot("frame-lists-above-the-lower-pane");
+}
+
+TEST_F(Frame, ARibbonButtonIsNotLeftLitByTheDialogItOpened) {
+    CMainFrame* frame = StartWindow();
+    wxRibbonButtonBar* tools = nullptr;
+    std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(w); bar && bar->GetItemById(ID_OPTION))
+            tools = bar;
+        for (wxWindow* child : w->GetChildren())
+            find(child);
+    };
+    find(frame);
+    ASSERT_NE(tools, nullptr);
+    const wxRect button = tools->GetItemRect(ID_OPTION);
+    ASSERT_FALSE(button.IsEmpty());
+    // The pointer comes over Option, which lights up...
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+    tools->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_NE(tools->GetHoveredItem(), nullptr);
+    // ...and the click opens the options, during which the pointer moves off over the tree; the
+    // modal dialog holds back the bar's leave event.
+    wxUIActionSimulator sim;
+    const wxRect tree = frame->m_wndProjectView->GetScreenRect();
+    sim.MouseMove(tree.x + tree.width / 2, tree.y + tree.height / 2);
+    RunUntil([&] { return !tools->GetScreenRect().Contains(wxGetMousePosition()); }, 2000);
+    {
+        CloseDialogsWhenShown closer;
+        wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, ID_OPTION, tools, tools->GetItemById(ID_OPTION));
+        click.SetEventObject(tools);
+        tools->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(closer.shown, 1) << "the options opened";
+    }
+    RunEventLoop(100);
+    EXPECT_EQ(tools->GetHoveredItem(), nullptr) << "Option still drawn as under the pointer";
+}
+
+TEST_F(Frame, ACutCellTextEndsWithAnEllipsis) {
+    wxBitmap bitmap(200, 40);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(*wxNORMAL_FONT);
+    const wxString whole = "Copy of Project 1";
+    const int wholeWidth = dc.GetTextExtent(whole).x;
+    struct Case {
+        const char* name;
+        int width;
+        bool cut;
+    } cases[] = {{"room to spare", wholeWidth + 10, false}, {"exactly wide enough", wholeWidth, false},
+                 {"too narrow", wholeWidth / 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString shown = FitCellText(dc, whole, c.width);
+        if (!c.cut) {
+            EXPECT_EQ(shown, whole);
+            continue;
+        }
+        EXPECT_TRUE(shown.EndsWith("...")) << shown.utf8_str();
+        EXPECT_TRUE(whole.StartsWith(shown.Left(shown.length() - 3))) << shown.utf8_str();
+        EXPECT_LE(dc.GetTextExtent(shown).x, c.width);
+    }
+    // An ampersand is a character of the text, not a mnemonic mark.
+    EXPECT_EQ(FitCellText(dc, "A&B", 500), "A&B");
+}

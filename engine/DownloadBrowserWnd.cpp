@@ -262,7 +262,6 @@ std::optional<CURLcode> FetchInSlices(CURL* curl, uint32_t timeoutMs, const std:
 
 } // namespace
 
-void CCurlEasyFree::operator()(void* easy) const { curl_easy_cleanup(Easy(easy)); }
 void CCurlMultiFree::operator()(void* multi) const { curl_multi_cleanup(Multi(multi)); }
 void CXmlDocFree::operator()(void* doc) const { xmlFreeDoc(static_cast<xmlDoc*>(doc)); }
 

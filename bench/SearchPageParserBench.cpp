@@ -142,6 +142,16 @@ std::string HeaderShape(const std::string& name) {
         return lead + std::string(kSize, '<');
     if (name == "lt_then_digit")
         return lead + "ab" + std::string(kSize, '<') + "9";
+    if (name == "letters")
+        return lead + std::string(kSize, 'a');
+    if (name == "letters_then_digit")
+        return lead + std::string(kSize, 'a') + "9";
+    if (name == "leads") {
+        std::string text;
+        while (text.size() < kSize)
+            text += lead;
+        return text;
+    }
     std::string text = lead;
     while (text.size() < kSize)
         text += "<a";
@@ -174,7 +184,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_ParseSearchPage_" + std::string(name)).c_str(), BM_ParseSearchPage, page)
             ->Unit(benchmark::kMillisecond);
     }
-    for (const char* name : {"lt", "lt_then_digit", "alternating"})
+    for (const char* name : {"lt", "lt_then_digit", "alternating", "letters", "letters_then_digit", "leads"})
         benchmark::RegisterBenchmark(("BM_ParseCountHeader_" + std::string(name)).c_str(), BM_ParseCountHeader, std::string(name))
             ->Unit(benchmark::kMillisecond);
     return RunWithRatios(argc, argv,

@@ -25,18 +25,9 @@ xmlNode* Node(void* node) { return static_cast<xmlNode*>(node); }
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 const xmlChar* X(const std::string& text) { return X(text.c_str()); }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = AsciiLower(c);
-    return out;
-}
-
 // Only these two schemes are ever fetched, whatever a page links to.
 bool IsHttpUrl(std::string_view url) {
-    const std::string head = Lower(url.substr(0, 8));
+    const std::string head = LoweredAscii(url.substr(0, 8));
     return head.starts_with("http://") || head.starts_with("https://");
 }
 
@@ -85,7 +76,7 @@ void InitHtmlParser() {
 
 // The charset parameter of a Content-Type value, lower case; empty when there is none.
 std::string CharsetOf(const std::string& contentType) {
-    const std::string lower = Lower(contentType);
+    const std::string lower = LoweredAscii(contentType);
     size_t at = lower.find("charset=");
     if (at == std::string::npos)
         return std::string();
@@ -178,18 +169,18 @@ bool TakesText(const xmlNode* node) {
         return true;
     if (!IsElement(node, "input"))
         return false;
-    const std::string type = Lower(Attribute(node, "type"));
+    const std::string type = LoweredAscii(Attribute(node, "type"));
     return type.empty() || type == "text" || type == "search" || type == "password" || type == "email" ||
            type == "tel" || type == "url" || type == "number";
 }
 
 bool IsSubmitControl(const xmlNode* node) {
     if (IsElement(node, "input")) {
-        const std::string type = Lower(Attribute(node, "type"));
+        const std::string type = LoweredAscii(Attribute(node, "type"));
         return type == "submit" || type == "image";
     }
     if (IsElement(node, "button")) {
-        const std::string type = Lower(Attribute(node, "type"));
+        const std::string type = LoweredAscii(Attribute(node, "type"));
         return type.empty() || type == "submit";
     }
     return false;
@@ -262,7 +253,6 @@ std::optional<CURLcode> FetchInSlices(CURL* curl, uint32_t timeoutMs, const std:
 
 } // namespace
 
-void CCurlEasyFree::operator()(void* easy) const { curl_easy_cleanup(Easy(easy)); }
 void CCurlMultiFree::operator()(void* multi) const { curl_multi_cleanup(Multi(multi)); }
 void CXmlDocFree::operator()(void* doc) const { xmlFreeDoc(static_cast<xmlDoc*>(doc)); }
 
@@ -625,7 +615,7 @@ bool CDownloadBrowserWnd::SubmitForm(void* formNode, void* submitterNode) {
         if (!named || name.empty())
             continue;
         if (IsElement(node, "input")) {
-            const std::string type = Lower(Attribute(node, "type"));
+            const std::string type = LoweredAscii(Attribute(node, "type"));
             if (type == "submit" || type == "image" || type == "button" || type == "reset" || type == "file") {
                 if (node != submitter)
                     continue;
@@ -676,7 +666,7 @@ bool CDownloadBrowserWnd::SubmitForm(void* formNode, void* submitterNode) {
         VARNOLT_LOG_ERROR(FormatStringA("refused to send the form to %s: only http and https are fetched", action));
         return false;
     }
-    if (Lower(Attribute(form, "method")) == "post")
+    if (LoweredAscii(Attribute(form, "method")) == "post")
         return Start(url, &data);
     // A GET form replaces the action's query with its own fields.
     url = url.substr(0, url.find('#'));

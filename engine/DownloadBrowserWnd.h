@@ -14,21 +14,19 @@
 #include "lib/src/Tovan/WebWorld.h"
 #include "platform/String.h"
 
-// One element of the browser's current document. It stays valid until the document changes
-// (the next page delivered, or the browser destroyed).
-// Owners of the libcurl and libxml2 handles, which this header knows only as untyped pointers.
-struct CCurlEasyFree {
-    void operator()(void* easy) const;
-};
+// Owners of the libcurl multi and libxml2 handles, which this header knows only as untyped
+// pointers; the easy handle's owner, CCurlEasyPtr, comes with WebWorld.h.
 struct CCurlMultiFree {
     void operator()(void* multi) const;
 };
 struct CXmlDocFree {
     void operator()(void* doc) const;
 };
-using CCurlEasyPtr = std::unique_ptr<void, CCurlEasyFree>;
 using CCurlMultiPtr = std::unique_ptr<void, CCurlMultiFree>;
 using CXmlDocPtr = std::unique_ptr<void, CXmlDocFree>;
+
+// One element of the browser's current document. It stays valid until the document changes
+// (the next page delivered, or the browser destroyed).
 
 class CHTMLElement {
 public:

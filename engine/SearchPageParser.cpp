@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <locale>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -192,16 +191,29 @@ struct CText {
 // of a run of '<' only the last can begin one, so a run is passed over whole rather than the
 // literal compared at each of its characters (a page of endless '<' would make that slow).
 size_t FindLiteral(std::wstring_view text, std::wstring_view literal, size_t from) {
-    const bool skipRuns = literal.size() > 1 && literal[0] == L'<' && literal[1] != L'<';
-    for (size_t at = text.find(literal[0], from); at != npos; at = text.find(literal[0], at + 1)) {
+    const wchar_t first = literal[0];
+    const bool skipRuns = literal.size() > 1 && first == L'<' && literal[1] != L'<';
+    size_t at = text.find(first, from);
+    while (at != npos) {
         if (skipRuns && at + 1 < text.size() && text[at + 1] == L'<') {
             at = text.find_first_not_of(L'<', at + 1);
             if (at == npos)
                 return npos;
             --at;
         }
-        if (text.substr(at, literal.size()) == literal)
+        size_t k = 1;
+        while (k < literal.size() && at + k < text.size() && text[at + k] == literal[k])
+            ++k;
+        if (k == literal.size())
             return at;
+        // On a page of tags most places fail within a character or two, and the next opening
+        // is near: a library call for each would cost more than looking at a few characters.
+        const size_t near = std::min(text.size(), at + 8);
+        do
+            ++at;
+        while (at < near && text[at] != first);
+        if (at == near)
+            at = text.find(first, near);
     }
     return npos;
 }
@@ -280,31 +292,22 @@ CString Description(std::wstring_view text) {
 
 int64_t Digits(const CGroup& group) { return ParseDigits(ToCString(group.str())); }
 
+// How far from its opening the count header's numbers are looked for. A real header holds its
+// three numbers within a few hundred characters of its opening; searched as written, each of
+// its [^0-9]* and [^<]+ stretches may run on to the end of the page (about 60 ns a character,
+// so 60 ms on a 1 MiB page of letters or tags) before the regex backs off.
+constexpr size_t kHeaderReach = 4096;
+
 // The count header's three numbers: the smallest is the first position, the largest the total.
-// Its groups hold no '<', so a run of '<' only ever lies inside one of its [^0-9]* stretches,
-// where it matches as a single '<' does. Searched on the text from its first lead with every such
-// run cut to one character, the header matches as written and gives the same groups, but a page
-// of endless '<' leaves the regex nothing to back off over one character at a time.
+// The search starts at its first opening and looks no further than kHeaderReach past it. A later
+// opening adds nothing: what lies between the two, digits or not, fits into the first one's
+// groups and the stretches between them, so the first matches wherever a later one would.
 bool FindHeader(const CLedPattern& header, const CText& t, int64_t& first, int64_t& total) {
     const size_t at = FindLiteral(t.folded, header.lead, 0);
     if (at == npos)
         return false;
-    const CText* searched = &t;
-    size_t from = at;
-    std::optional<CText> shortened;
-    // Most pages hold no run of '<' to shorten.
-    if (t.text.find(L"<<", at) != npos) {
-        std::wstring tail;
-        tail.reserve(t.text.size() - at);
-        for (size_t i = at; i < t.text.size(); ++i) {
-            if (t.text[i] != L'<' || tail.empty() || tail.back() != L'<')
-                tail += t.text[i];
-        }
-        searched = &shortened.emplace(std::move(tail));
-        from = 0;
-    }
     CMatch m;
-    if (!FindLed(header, *searched, from, searched->text.size(), m))
+    if (!FindLed(header, t, at, std::min(t.text.size(), at + kHeaderReach), m))
         return false;
     const int64_t a = Digits(m[1]), b = Digits(m[2]), c = Digits(m[3]);
     first = std::min({a, b, c});

@@ -17,6 +17,11 @@ inline void LowerAscii(std::string& text) {
     for (char& c : text)
         c = AsciiLower(c);
 }
+inline std::string LoweredAscii(std::string_view text) {
+    std::string lowered(text);
+    LowerAscii(lowered);
+    return lowered;
+}
 
 class CString {
 public:

@@ -324,9 +324,7 @@ bool CReportGenerator::ExpandTemplate(const CReportOption& option, const std::st
             ++i;
             continue;
         }
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+        LowerAscii(name);
         const CQLProject* project = generator.m_pCurProject;
         if (name == "reporttitle" || name == "pagetitle" || name == "sectiontitle" || name == "tabletitle" ||
             name == "charttitle")

@@ -255,6 +255,28 @@ TEST(SearchPageParseTest, HugeFirstPositionIsClampedNotWrapped) {
     }
 }
 
+// The count header's numbers are looked for only near its opening: digits far below it are no
+// count, and the other totals are used instead.
+TEST(SearchPageParseTest, CountHeaderNumbersAreLookedForNearItsOpeningOnly) {
+    const std::u16string numbers = u"<b>1</b> - <b>10</b> of about <b>400</b></p>";
+    // Tags and text between them would make groups of their own; a run of '<' makes none.
+    const std::u16string far(5000, u'<');
+    struct Case {
+        const char* name;
+        std::u16string html;
+        int64_t total;
+    } cases[] = {
+        {"numbers after a long gap", u"<p id=resultStats>" + std::u16string(3500, u'<') + numbers, 400},
+        {"numbers beyond reach", u"<p id=resultStats>" + far + numbers, 0},
+        {"swrnum beyond reach of the header", u"<p id=resultStats>" + far + u"<a href=/s?swrnum=42>", 42},
+        {"a second opening beyond reach", u"<p id=resultStats>" + far + u"<p id=resultStats>" + numbers, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Parse(CString(c.html)).m_nTotalResults, c.total);
+    }
+}
+
 TEST(SearchPageParseTest, UnclosedHeadsDoNotHideTheMatchesTheyContain) {
     // The first head's lazy stretch runs to the first closing text, over a second head.
     const CSearchPageResult page =

@@ -44,10 +44,7 @@ bool StartsWithNoCase(const CString& text, std::u16string_view prefix) {
     if (text.GetLength() < static_cast<int>(prefix.size()))
         return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        char16_t c = text[static_cast<int>(i)];
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != prefix[i])
+        if (AsciiLower(text[static_cast<int>(i)]) != prefix[i])
             return false;
     }
     return true;

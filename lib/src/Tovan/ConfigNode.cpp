@@ -25,12 +25,6 @@ bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::string Lowered(std::string_view text) {
-    std::string s(text);
-    LowerAscii(s);
-    return s;
-}
-
 // Values and names are trimmed of the space character only; TABs stay.
 std::string_view TrimSpaces(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
@@ -251,7 +245,7 @@ void CConfigNode::Clear() {
 }
 
 const std::string* CConfigNode::FindValue(std::string_view key) const {
-    auto it = m_mapValueIndex.find(Lowered(key));
+    auto it = m_mapValueIndex.find(LoweredAscii(key));
     if (it == m_mapValueIndex.end())
         return nullptr;
     if (it->second >= m_arrValues.size())
@@ -354,7 +348,7 @@ bool CConfigNode::GetStringArray(std::string_view key, CStringArray& items) cons
 }
 
 CConfigNode* CConfigNode::GetChildNode(std::string_view name, const CConfigNode* previous) const {
-    auto it = m_mapChildIndex.find(Lowered(name));
+    auto it = m_mapChildIndex.find(LoweredAscii(name));
     if (it == m_mapChildIndex.end())
         return nullptr;
     if (it->second >= m_arrChildren.size())

@@ -29,6 +29,8 @@ CURL* Easy(void* handle) { return static_cast<CURL*>(handle); }
 
 } // namespace
 
+void CCurlEasyFree::operator()(void* easy) const { curl_easy_cleanup(Easy(easy)); }
+
 void InitNetwork() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -127,7 +129,7 @@ CWebWorld::CWebWorld() {
         VARNOLT_LOG_ERROR("curl_easy_init failed");
         return;
     }
-    m_hInternet = curl;
+    m_hInternet.reset(curl);
     ApplyTransferDefaults(curl, kUserAgent);
     // The casts make the compiler check the callbacks against libcurl's own types.
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(&CWebWorld::OnWrite));
@@ -139,16 +141,11 @@ CWebWorld::CWebWorld() {
     SetTimeouts(CWebTimeouts());
 }
 
-CWebWorld::~CWebWorld() {
-    if (m_hInternet)
-        curl_easy_cleanup(Easy(m_hInternet));
-}
-
 void CWebWorld::SetTimeouts(const CWebTimeouts& timeouts) {
     if (!m_hInternet)
         return;
-    curl_easy_setopt(Easy(m_hInternet), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.m_connect.count()));
-    curl_easy_setopt(Easy(m_hInternet), CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.m_lowSpeed.count()));
+    curl_easy_setopt(Easy(m_hInternet.get()), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.m_connect.count()));
+    curl_easy_setopt(Easy(m_hInternet.get()), CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.m_lowSpeed.count()));
 }
 
 void ApplyTransferDefaults(void* easyHandle, const char* userAgent) {
@@ -190,7 +187,7 @@ void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy) {
     }
 }
 
-void CWebWorld::SetProxy(const CProxySettings& proxy) { ApplyProxySettings(m_hInternet, proxy); }
+void CWebWorld::SetProxy(const CProxySettings& proxy) { ApplyProxySettings(m_hInternet.get(), proxy); }
 
 size_t CWebWorld::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* world = static_cast<CWebWorld*>(self);
@@ -225,7 +222,7 @@ CString CWebWorld::GetWebPage(const CString& url) {
         m_eLastResult = EResult::Offline;
         return CString();
     }
-    CURL* curl = Easy(m_hInternet);
+    CURL* curl = Easy(m_hInternet.get());
     m_body.clear();
     const std::string target = Utf16ToUtf8(url.str());
     curl_easy_setopt(curl, CURLOPT_URL, target.c_str());

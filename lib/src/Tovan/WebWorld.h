@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ const char* RedirectProtocolsFor(const std::string& url);
 // Sets proxy on one libcurl easy handle (a CURL*); every transfer of the program goes through this.
 void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy);
 
+// Owns one libcurl easy handle (a CURL*), which this header knows only as an untyped pointer.
+struct CCurlEasyFree {
+    void operator()(void* easy) const;
+};
+using CCurlEasyPtr = std::unique_ptr<void, CCurlEasyFree>;
+
 struct CWebTimeouts {
     std::chrono::milliseconds m_connect{30000};
     // A transfer slower than one byte a second for this long is given up.
@@ -72,7 +79,7 @@ public:
     static constexpr const char* kUserAgent = "TQL Submit Spider";
 
     CWebWorld();
-    virtual ~CWebWorld();
+    virtual ~CWebWorld() = default;
     CWebWorld(const CWebWorld&) = delete;
     CWebWorld& operator=(const CWebWorld&) = delete;
 
@@ -101,7 +108,7 @@ private:
     // The four counts are libcurl's curl_off_t, which is int64_t here.
     static int OnProgress(void* self, int64_t, int64_t, int64_t, int64_t);
 
-    void* m_hInternet = nullptr; // the libcurl easy handle
+    CCurlEasyPtr m_hInternet; // the libcurl easy handle; empty when it could not be made
     std::string m_body;
     bool m_bCapped = false;
     std::atomic<bool> m_bAbort{false};

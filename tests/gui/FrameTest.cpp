@@ -452,7 +452,7 @@ TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
     }
     frame->Update();
     RunEventLoop(100);
-    SaveScreenshot("frame-lists-above-the-lower-pane");
+    SaveScreenshot("frame-lists-above-the-lower-pane", frame);
 }
 
 TEST_F(Frame, ARibbonButtonIsNotLeftLitByTheDialogItOpened) {

@@ -45,6 +45,9 @@ bool RunUntilIdle(int timeoutMs) {
         }
     };
     wxTheApp->Bind(wxEVT_IDLE, onIdle);
+    // GTK's wx sends idle events only after something woke it: a quiet program that has already
+    // had its last idle event gets no other until the next input, timer or posted event.
+    wxTheApp->WakeUpIdle();
     loop.Run();
     wxTheApp->Unbind(wxEVT_IDLE, onIdle);
     return idle;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -538,10 +539,14 @@ TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
     ASSERT_TRUE(RunUntil([&] { return projects->IsShownOnScreen(); }));
     wxGrid* grid = projects->GetList()->GetGrid();
     ASSERT_TRUE(RunUntil([&] { return grid->GetNumberCols() == 6; }));
-    std::vector<int> widths;
-    for (int c = 0; c < 6; ++c)
-        widths.push_back(grid->ToDIP(grid->GetColSize(c)));
-    EXPECT_EQ(widths, (std::vector<int>{120, 150, 100, 100, 100, 100}));
+    // As wide as the column table says, or wider where the whole caption needs it.
+    const std::vector<int> table{120, 150, 100, 100, 100, 100};
+    std::vector<int> widths, expected;
+    for (int c = 0; c < 6; ++c) {
+        widths.push_back(grid->GetColSize(c));
+        expected.push_back(std::max(grid->FromDIP(table[static_cast<size_t>(c)]), projects->GetList()->GetCaptionWidth(c)));
+    }
+    EXPECT_EQ(widths, expected);
     EXPECT_TRUE(grid->GridLinesEnabled());
     projects->Destroy();
     EXPECT_TRUE(RunUntilDeleted(projects));

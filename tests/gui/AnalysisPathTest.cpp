@@ -25,6 +25,7 @@
 #include "engine/GoogleHostData.h"
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "gui/support/TestProjects.h"
 #include "platform/Utf.h"
 #include "support/EngineRunSettings.h"
@@ -45,30 +46,6 @@ namespace {
 
 std::string U8(const CString& s) { return Utf16ToUtf8(s.str()); }
 
-void Click(wxWindow* window, int id) {
-    wxWindow* button = window->FindWindow(id);
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
-
-// Scripts the modal dialogs as they open: each handler runs once the dialog's own loop runs.
-class DialogScript : public wxModalDialogHook {
-public:
-    DialogScript() { Register(); }
-    ~DialogScript() override { Unregister(); }
-    std::function<void(wxDialog&)> onDialog;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        if (onDialog)
-            dialog->CallAfter([this, dialog] { onDialog(*dialog); });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 // The frame's key handling sees Alt+Left and Alt+Right before any child, as it does for a user.
 void PressFrameKey(wxWindow* frame, int key, bool alt) {
     wxKeyEvent event(wxEVT_CHAR_HOOK);
@@ -84,7 +61,7 @@ void PressFrameKey(wxWindow* frame, int key, bool alt) {
 void SaveWindowShot(wxWindow* window, const std::string& name) {
     window->Refresh();
     window->Update();
-    RunEventLoop(200);
+    EXPECT_TRUE(RunUntilIdle());
     const std::string folder = std::string(VARNOLT_TEST_EXE_DIR) + "/screenshots";
     ::mkdir(folder.c_str(), 0755);
     const wxRect r = window->GetScreenRect();
@@ -106,23 +83,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(CQuillaryApp::SetUpProfile());
         CQuillaryDataManager::GetInstance().ResetToDefaults();
-        m_options.port = 0;
-        m_options.addresses = {"127.0.0.1"};
-        m_options.serviceHosts = {"127.0.0.1"};
-        m_server = std::make_unique<CFixtureSearchServer>(m_options);
-        ASSERT_TRUE(m_server->Start());
-        const std::string port = std::to_string(m_server->Port());
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_HOST", "localhost"));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_PROBE_HOST", "localhost"));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_PORT", port.c_str()));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SERVICE_URL", ("http://127.0.0.1:" + port + "/list").c_str()));
-        SetServiceUrl(CString());
+        m_site = std::make_unique<FixtureSearchSite>(m_options);
+        ASSERT_TRUE(m_site->Started());
         // The start-up wizard of an empty data folder is cancelled; the test opens its own.
-        const DialogRunnerHook old = SetDialogRunnerHook([](wxDialog&) { return wxID_CANCEL; });
-        m_frame = theApp.CreateMainWindow();
-        RunUntil([this] { return m_frame->IsShownOnScreen(); });
-        RunEventLoop(100);
-        SetDialogRunnerHook(old);
+        m_frame = StartMainWindow();
+        ASSERT_NE(m_frame, nullptr);
         ResetEngineRunSettings(10);
         COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
         options.m_nThreadLimitCount = 1;
@@ -134,8 +99,7 @@ protected:
         if (g_pMainFrame)
             g_pMainFrame->Close(true);
         RunUntil([] { return g_pMainFrame == nullptr; });
-        if (m_server)
-            m_server->Stop();
+        m_site.reset();
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
 
@@ -157,7 +121,7 @@ protected:
         };
         m_frame->GetCommands().OnNewProject();
         ASSERT_EQ(answers.texts.size(), 1u);
-        RunEventLoop(100);
+        EXPECT_TRUE(RunUntilIdle());
         // Not analysed yet: the view shows its message, no tabs.
         ASSERT_FALSE(View()->m_tabCtrl->IsShown());
         wxCommandEvent search(wxEVT_MENU, ID_START_SEARCH);
@@ -194,8 +158,7 @@ protected:
     GuiFolders m_folders;
     ErrorLogSwitch m_log{false};
     CFixtureOptions m_options;
-    std::unique_ptr<CFixtureSearchServer> m_server;
-    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+    std::unique_ptr<FixtureSearchSite> m_site;
     CMainFrame* m_frame = nullptr;
 };
 
@@ -242,7 +205,7 @@ TEST_F(AnalysisPath, ListsShowAfterTheFirstRunAfterASwitchAndBackAndNextAgreeWit
     EXPECT_TRUE(RunUntil([this] { return m_frame->m_curLocation.nMode == eBrowseProject && !LowerPaneShown(); }));
     PressFrameKey(m_frame, WXK_RIGHT, true);
     EXPECT_TRUE(RunUntil([this] { return m_frame->m_curLocation.nMode == eBrowseCompetitor && LowerPaneShown(); }));
-    RunEventLoop(100);
+    EXPECT_TRUE(RunUntilIdle());
     EXPECT_TRUE(IsInside(wxWindow::FindFocus(), View()->GetListCtrl(1))) << "the restored lower pane took the focus";
     EXPECT_TRUE(RunUntil([this] { return SelectedListOnScreen(); }));
     EXPECT_EQ(View()->GetActiveTab(), 1);
@@ -279,11 +242,11 @@ TEST_F(AnalysisPath, AClickedKeywordKeepsTheFocusAndDownMovesItsSelection) {
     const wxPoint at = grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition()) +
                                                              wxPoint(cell.width / 2, cell.height / 2));
     sim.MouseMove(at);
-    RunEventLoop(50);
+    EXPECT_TRUE(RunUntil([&] { return wxGetMousePosition() == at; }));
     sim.MouseClick();
     EXPECT_TRUE(RunUntil([this] { return m_frame->m_curLocation.nMode == eBrowseKeyword && LowerPaneShown(); }));
     EXPECT_EQ(MainList(0).GetFirstSelected(), 0);
-    RunEventLoop(200);
+    EXPECT_TRUE(RunUntilIdle());
     EXPECT_TRUE(IsInside(wxWindow::FindFocus(), View()->GetListCtrl(0)))
         << "the focus went to " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
     SaveWindowShot(m_frame, "keyword-clicked-focus");

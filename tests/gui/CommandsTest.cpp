@@ -24,6 +24,7 @@
 #include "engine/GoogleHostData.h"
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "support/EngineRunSettings.h"
 #include "support/ErrorLogSwitch.h"
 #include "support/MessageBoxAnswers.h"
@@ -44,14 +45,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Click(wxWindow* window, int id) {
-    wxWindow* button = window->FindWindow(id);
-    ASSERT_NE(button, nullptr) << "no button " << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
-
 CAnalyzeProgressWnd* ProgressWindow() {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* progress = dynamic_cast<CAnalyzeProgressWnd*>(window); progress && !progress->IsBeingDeleted())
@@ -69,46 +62,19 @@ void PressKeyIn(wxWindow* window, int key) {
     sim.Char(key);
 }
 
-// Scripts the modal dialogs as they open: each handler runs once the dialog's own loop runs.
-class DialogScript : public wxModalDialogHook {
-public:
-    DialogScript() { Register(); }
-    ~DialogScript() override { Unregister(); }
-    std::function<void(wxDialog&)> onDialog;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        if (onDialog)
-            dialog->CallAfter([this, dialog] { onDialog(*dialog); });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 class Commands : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(CQuillaryApp::SetUpProfile());
         CQuillaryDataManager::GetInstance().ResetToDefaults();
-        m_options.port = 0;
-        m_options.addresses = {"127.0.0.1"};
         m_options.silentKeywords = {"never answered"};
-        m_options.serviceHosts = {"127.0.0.1"};
     }
     void StartServerAndWindow() {
-        m_server = std::make_unique<CFixtureSearchServer>(m_options);
-        ASSERT_TRUE(m_server->Start());
-        const std::string port = std::to_string(m_server->Port());
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_HOST", "localhost"));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_PROBE_HOST", "localhost"));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_PORT", port.c_str()));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SERVICE_URL", ("http://127.0.0.1:" + port + "/list").c_str()));
-        SetServiceUrl(CString());
+        m_site = std::make_unique<FixtureSearchSite>(m_options);
+        ASSERT_TRUE(m_site->Started());
         // The start-up wizard of an empty data folder is cancelled; the tests open their own.
-        const DialogRunnerHook old = SetDialogRunnerHook([](wxDialog&) { return wxID_CANCEL; });
-        m_frame = theApp.CreateMainWindow();
-        EXPECT_TRUE(RunUntilShownOnScreen(m_frame));
-        SetDialogRunnerHook(old);
+        m_frame = StartMainWindow();
+        ASSERT_NE(m_frame, nullptr);
         ResetEngineRunSettings(10);
         COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
         options.m_nThreadLimitCount = 1;
@@ -120,8 +86,7 @@ protected:
         if (g_pMainFrame)
             g_pMainFrame->Close(true);
         RunUntil([] { return g_pMainFrame == nullptr; });
-        if (m_server)
-            m_server->Stop();
+        m_site.reset();
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
     uint32_t AddProject(const char16_t* name, const std::vector<std::u16string>& keywords) {
@@ -136,11 +101,11 @@ protected:
     // request has reached the server; returns the seconds from that action to the run's end.
     double RunAndActWhenSearching(uint32_t id, const std::function<void()>& act) {
         Clock::time_point acted = Clock::now();
-        const uint64_t before = m_server->Stats().searches;
+        const uint64_t before = m_site->Server().Stats().searches;
         wxTimer poll;
         poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             wxWindow* progress = ProgressWindow();
-            if (!progress || !progress->IsShownOnScreen() || m_server->Stats().searches == before)
+            if (!progress || !progress->IsShownOnScreen() || m_site->Server().Stats().searches == before)
                 return;
             poll.Stop();
             acted = Clock::now();
@@ -155,8 +120,7 @@ protected:
     GuiFolders m_folders;
     ErrorLogSwitch m_log{false};
     CFixtureOptions m_options;
-    std::unique_ptr<CFixtureSearchServer> m_server;
-    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+    std::unique_ptr<FixtureSearchSite> m_site;
     CMainFrame* m_frame = nullptr;
 };
 
@@ -189,7 +153,7 @@ TEST_F(Commands, WizardCreatesAProjectThatIsAnalysedWithTheCaptchaAnswered) {
     ASSERT_EQ(projects.GetSize(), 1);
     EXPECT_GE(captchas, 1);
     EXPECT_TRUE(progressDisabledByCaptcha) << "the captcha holds back the progress window's Cancel";
-    EXPECT_GE(m_server->Stats().answers, 1u);
+    EXPECT_GE(m_site->Server().Stats().answers, 1u);
     // The summaries were read back when the run returned: the keyword's row is there.
     EXPECT_EQ(projects[0].m_PrjStat.m_mapKeywords.GetCount(), 1);
     EXPECT_GT(projects[0].m_PrjStat.m_tLastUpdate, 0);

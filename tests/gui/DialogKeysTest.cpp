@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,7 +121,7 @@ protected:
     }
     void TearDown() override {
         m_data.ResetToDefaults();
-        RunEventLoop(20);
+        EXPECT_TRUE(RunUntilIdle());
     }
     // A sheet for a new project (the wizard) or for an edit, with the given name and keywords.
     std::unique_ptr<CQuillaryProjectSheet> MakeSheet(bool wizard, const char16_t* name,
@@ -169,7 +170,7 @@ TEST_F(DialogKeys, EnterWithoutKeywordsLandsOnTheKeywordsPageWithItsEditFocused)
         SaveWindowShot(sheet.get(), wizard ? "wizard-keywords-after-refused-finish" : "sheet-keywords-after-refused-ok");
         sheet->Destroy();
         sheet.release();
-        RunEventLoop(20);
+        EXPECT_TRUE(RunUntilIdle());
     }
 }
 
@@ -275,7 +276,7 @@ TEST_F(DialogKeys, UpAndDownStepTheOptionsNumberFieldsAndKeepTheFocus) {
     ASSERT_TRUE(RunUntil([&] { return wxWindow::FindFocus() == port; }));
     SendKey(dialog, WXK_UP);
     SendKey(dialog, WXK_DOWN);
-    RunEventLoop(100);
+    EXPECT_TRUE(RunUntilIdle());
     EXPECT_EQ(wxWindow::FindFocus(), port);
     EXPECT_EQ(port->GetValue(), L"8080");
     dialog->GetBook()->ChangeSelection(0);
@@ -369,7 +370,7 @@ TEST_F(DialogKeys, EnterPressesTheDefaultButtonAndEscapeCancelsInEveryDialog) {
             EXPECT_EQ(result, key == WXK_RETURN ? c.enter : c.escape);
             EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
             dialog->Destroy();
-            RunEventLoop(20);
+            EXPECT_TRUE(RunUntilDeleted(dialog));
         }
     }
     // The column states came back from the Enter of "Field select".
@@ -488,7 +489,7 @@ TEST_F(DialogKeys, InputCheckMessagesStandOverTheirDialog) {
         EXPECT_NE(shown[0].over, GTK_WINDOW(frame->GetHandle()));
         EXPECT_TRUE(frontAfter) << "the dialog stays open after the message";
         dialog->Destroy();
-        RunEventLoop(20);
+        EXPECT_TRUE(RunUntilDeleted(dialog));
     }
     // A message of the main window itself still stands over the main window.
     shown.clear();
@@ -529,7 +530,7 @@ TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
         EXPECT_TRUE(RunUntil([&] { return grid->GetColSize(0) == clientWidth(); }, 2000))
             << "after the dialog grew: " << grid->GetColSize(0) << " in " << clientWidth();
         dialog->Destroy();
-        RunEventLoop(20);
+        EXPECT_TRUE(RunUntilDeleted(dialog));
     }
 
     std::vector<uint32_t> ids;
@@ -538,13 +539,17 @@ TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
     ASSERT_TRUE(RunUntil([&] { return projects->IsShownOnScreen(); }));
     wxGrid* grid = projects->GetList()->GetGrid();
     ASSERT_TRUE(RunUntil([&] { return grid->GetNumberCols() == 6; }));
-    // The table's widths are the least a column gets; a caption wider in the header's font widens it.
-    const int least[] = {120, 150, 100, 100, 100, 100};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_GE(grid->ToDIP(grid->GetColSize(c)), least[c]) << "column " << c;
+    // As wide as the column table says, or wider where the whole caption needs it.
+    const std::vector<int> table{120, 150, 100, 100, 100, 100};
+    std::vector<int> widths, expected;
+    for (int c = 0; c < 6; ++c) {
+        widths.push_back(grid->GetColSize(c));
+        expected.push_back(std::max(grid->FromDIP(table[static_cast<size_t>(c)]), projects->GetList()->GetCaptionWidth(c)));
+    }
+    EXPECT_EQ(widths, expected);
     EXPECT_TRUE(grid->GridLinesEnabled());
     projects->Destroy();
-    RunEventLoop(20);
+    EXPECT_TRUE(RunUntilDeleted(projects));
 }
 
 TEST_F(DialogKeys, EscapeInTheAnalyzingWindowIsCancelAndLeavesItOpen) {
@@ -554,7 +559,7 @@ TEST_F(DialogKeys, EscapeInTheAnalyzingWindowIsCancelAndLeavesItOpen) {
     ASSERT_TRUE(RunUntil([&] { return progress->IsShownOnScreen(); }));
     SendKey(progress, WXK_ESCAPE);
     EXPECT_TRUE(RunUntil([] { return g_AnalyzeProgressDlg.m_bCancel != 0; }));
-    RunEventLoop(50);
+    EXPECT_TRUE(RunUntilIdle());
     EXPECT_TRUE(progress->IsShownOnScreen()) << "the run closes the window, not the key";
     g_AnalyzeProgressDlg.m_bCancel = 0;
     progress->Destroy();

@@ -30,6 +30,7 @@
 #include "engine/GoogleHostData.h"
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "platform/Utf.h"
 #include "support/CrashLoop.h"
 #include "support/EngineRunSettings.h"
@@ -97,7 +98,7 @@ protected:
     int Enter(wxDialog* dialog) override {
         dialog->CallAfter([this, dialog] {
             RunUntil([dialog] { return dialog->IsShownOnScreen(); });
-            RunEventLoop(200);
+            RunUntilShownOnScreen(dialog);
             ++shown;
             dialog->EndModal(wxID_CANCEL);
         });
@@ -116,32 +117,17 @@ protected:
         if (g_pMainFrame)
             g_pMainFrame->Close(true);
         RunUntil([] { return g_pMainFrame == nullptr; });
-        if (m_server)
-            m_server->Stop();
+        m_site.reset();
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
     void StartServer() {
-        m_options.port = 0;
-        m_options.addresses = {"127.0.0.1"};
         m_options.silentKeywords = {"never answered"};
-        m_options.serviceHosts = {"127.0.0.1"};
-        m_server = std::make_unique<CFixtureSearchServer>(m_options);
-        ASSERT_TRUE(m_server->Start());
-        const std::string port = std::to_string(m_server->Port());
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_HOST", "localhost"));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_PROBE_HOST", "localhost"));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SEARCH_PORT", port.c_str()));
-        m_env.push_back(std::make_unique<ScopedEnv>("VARNOLT_SERVICE_URL", ("http://127.0.0.1:" + port + "/list").c_str()));
-        SetServiceUrl(CString());
+        m_site = std::make_unique<FixtureSearchSite>(m_options);
+        ASSERT_TRUE(m_site->Started());
     }
     // The window on the data folder as it stands; a wizard of an empty folder is cancelled.
     CMainFrame* StartWindow() {
-        const DialogRunnerHook old = SetDialogRunnerHook([](wxDialog&) { return wxID_CANCEL; });
-        CMainFrame* frame = theApp.CreateMainWindow();
-        RunUntil([frame] { return frame->IsShownOnScreen(); });
-        RunEventLoop(100);
-        SetDialogRunnerHook(old);
-        return frame;
+        return StartMainWindow();
     }
     void UseFastRuns() {
         ResetEngineRunSettings(10);
@@ -170,8 +156,7 @@ protected:
     GuiFolders m_folders;
     ErrorLogSwitch m_log{false};
     CFixtureOptions m_options;
-    std::unique_ptr<CFixtureSearchServer> m_server;
-    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+    std::unique_ptr<FixtureSearchSite> m_site;
 };
 
 TEST_F(Frame, CtrlQClosesTheWindowThroughTheClosePath) {
@@ -183,7 +168,7 @@ TEST_F(Frame, CtrlQClosesTheWindowThroughTheClosePath) {
     const wxRect r = frame->m_wndProjectView->GetScreenRect();
     sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
     frame->m_wndProjectView->GetTree()->SetFocus();
-    RunEventLoop(50);
+    EXPECT_TRUE(RunUntil([&] { return wxGetMousePosition() == r.GetPosition() + r.GetSize() / 2; }));
     sim.Char('q', wxMOD_CONTROL);
     ASSERT_TRUE(RunUntil([] { return g_pMainFrame == nullptr; }, 5000)) << "Ctrl+Q closed the window";
     const std::string conf = Conf();
@@ -235,7 +220,7 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     const uint32_t id = AddProject(frame, u"Shoes", {u"red shoes", u"blue shoes"});
     frame->GetCommands().StartAnalysis({id});
     ASSERT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_PrjStat.m_mapKeywords.GetCount(), 2)
-        << "searched: " << CFixtureSearchServer::FormatStats(m_server->Stats());
+        << "searched: " << CFixtureSearchServer::FormatStats(m_site->Server().Stats());
     // A bigger data folder: enough projects for the tree to scroll, thousands of keywords each.
     std::vector<std::u16string> keywords;
     for (int k = 0; k < 2000; ++k)
@@ -251,9 +236,9 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     StderrCapture printed;
     frame = StartWindow();
     ASSERT_TRUE(RunUntil([frame] { return frame->m_wndView->GetListCtrl(0)->IsShownOnScreen(); }));
-    RunEventLoop(200);
+    EXPECT_TRUE(RunUntilIdle());
     frame->ShowKeyword(u"red shoes");
-    RunEventLoop(100);
+    EXPECT_TRUE(RunUntilIdle());
     const auto checkList = [](CTListCtrl* list, const char* name) {
         SCOPED_TRACE(name);
         ASSERT_NE(list, nullptr);
@@ -285,12 +270,12 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     ASSERT_GT(grid->GetNumberCols(), 0);
     grid->SetColSize(0, 333);
     frame->ShowProjectAgain();
-    RunEventLoop(100);
+    EXPECT_TRUE(RunUntilIdle());
     EXPECT_EQ(grid->GetColSize(0), 333);
 
     frame->Update();
     frame->Refresh();
-    RunEventLoop(100);
+    EXPECT_TRUE(RunUntilIdle());
     SaveScreenshot("frame-whole-captions", frame);
 
     // So does a project's Properties sheet with thousands of keywords.
@@ -298,7 +283,7 @@ TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     {
         CloseDialogsWhenShown closer;
         frame->m_wndProjectView->SelectProjectById(2);
-        RunEventLoop(100);
+        EXPECT_TRUE(RunUntilIdle());
         frame->GetCommands().EditProject(CString());
         EXPECT_EQ(closer.shown, 1);
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/bmpbuttn.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
@@ -117,12 +119,19 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     EXPECT_EQ(look, 215);
 
     // The minimum size holds against a program's request too.
+    // The server answers a resize later: wait for its answer, not only for the program's idle.
     frame->SetSize(300, 200);
+    gdk_display_sync(gdk_display_get_default());
+    EXPECT_TRUE(RunUntil([frame] {
+        GdkWindow* native = gtk_widget_get_window(frame->GetHandle());
+        return gdk_window_get_width(native) == frame->GetSize().x && gdk_window_get_height(native) == frame->GetSize().y;
+    }, 2000));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_GE(frame->GetSize().x, 640);
     EXPECT_GE(frame->GetSize().y, 480);
 
     frame->SetSize(wxRect(20, 30, 900, 650));
+    ASSERT_TRUE(RunUntil([frame] { return frame->GetSize() == wxSize(900, 650); }, 2000));
     wxAuiManager& mgr = frame->GetDockingManager();
     std::string perspective = std::string(mgr.SavePerspective().utf8_str());
     perspective = std::regex_replace(perspective, std::regex(R"(dock_size\(4,0,0\)=\d+)"), "dock_size(4,0,0)=260");
@@ -130,6 +139,7 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     mgr.GetPane("lower").Show().Caption("stale");
     mgr.Update();
     ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(frame->GetSize(), wxSize(900, 650)) << "before the close";
     CloseWindow();
 
     EXPECT_TRUE(PathExists(m_folders.DataFolder() + "config.ml"));

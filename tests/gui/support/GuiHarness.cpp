@@ -45,6 +45,12 @@ bool RunUntilIdle(int timeoutMs) {
         }
     };
     wxTheApp->Bind(wxEVT_IDLE, onIdle);
+    // GTK's wx sends idle events only after something woke it: a quiet program that has already
+    // had its last idle event gets no other until the next input, timer or posted event.
+    // The X server's answers to what the program asked of it (a resize, a map) are toolkit events
+    // still to come: have them sent before looking for idle.
+    gdk_display_sync(gdk_display_get_default());
+    wxTheApp->WakeUpIdle();
     loop.Run();
     wxTheApp->Unbind(wxEVT_IDLE, onIdle);
     return idle;

@@ -11,6 +11,7 @@
 
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "report/ListColumns.h"
 #include "support/ErrorLogSwitch.h"
 #include "support/MessageBoxRecorder.h"
@@ -31,9 +32,7 @@ protected:
         m_out = m_folders.Root() + "/list";
         m_oldDialogs = SetDialogRunnerHook([this](wxDialog& dialog) { return Answer(dialog); });
         m_oldShell = SetShellOpenHook([](const std::string&) { return true; });
-        theApp.CreateMainWindow();
-        RunEventLoop(400);
-        ASSERT_NE(g_pMainFrame, nullptr);
+        ASSERT_NE(StartMainWindow(), nullptr);
     }
     void TearDown() override {
         if (g_pMainFrame)
@@ -47,7 +46,7 @@ protected:
             // Shown as the user sees it, then read off the screen.
             dialog.Show();
             RunUntil([&] { return options->m_pTree->IsShownOnScreen(); });
-            RunEventLoop(100);
+            RunUntilIdle();
             GtkWidget* view = options->m_pTree->GetDataView()->GtkGetTreeView();
             treeHeaderShown = gtk_tree_view_get_headers_visible(GTK_TREE_VIEW(view));
             treeShown = options->m_pTree->IsShownOnScreen();
@@ -88,10 +87,10 @@ TEST_F(ExportPath, ListExportShowsTheTreeWithoutHeaderAndTheResultOverTheMainWin
     list->Model().InitColumns(g_KeywordListColumns);
     list->Model().InsertItem(0, u"red shoes");
     frame->Show();
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilShownOnScreen(frame));
     wxCommandEvent command(wxEVT_MENU, ID_LIST_EXPORT_HTML);
     list->ProcessWindowEvent(command);
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     frame->Destroy();
     ASSERT_TRUE(boxes.texts.empty()) << boxes.texts[0];
     EXPECT_TRUE(treeShown);

@@ -412,20 +412,20 @@ TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
     const uint32_t id = AddProject(frame, u"Travel", {u"cheap flights", u"hotel deals", u"buy shoes", u"running shoes"});
     frame->GetCommands().StartAnalysis({id});
     ASSERT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_PrjStat.m_mapKeywords.GetCount(), 4)
-        << "searched: " << CFixtureSearchServer::FormatStats(m_server->Stats());
+        << "searched: " << CFixtureSearchServer::FormatStats(m_site->Server().Stats());
     frame->m_wndProjectView->SelectProjectById(id);
     ASSERT_TRUE(RunUntil([frame] { return frame->m_wndView->GetListCtrl(0)->IsShownOnScreen(); }));
-    RunEventLoop(200);
+    ASSERT_TRUE(RunUntilIdle());
     // A keyword's click opens the lower pane, which takes height from the project's lists.
     wxGrid* keywords = frame->m_wndView->GetListCtrl(0)->GetGrid();
     keywords->SetFocus();
     keywords->SelectRow(0);
     ASSERT_TRUE(RunUntil([frame] { return frame->m_wndSubListView->IsShownOnScreen(); }));
-    RunEventLoop(200);
+    ASSERT_TRUE(RunUntilIdle());
     for (int tab = 0; tab < 2; ++tab) {
         SCOPED_TRACE(tab == 0 ? "keywords" : "competitors");
         frame->m_wndView->SelectTab(tab);
-        RunEventLoop(100);
+        ASSERT_TRUE(RunUntilIdle());
         CTListCtrl* list = frame->m_wndView->GetListCtrl(tab);
         ASSERT_TRUE(list->IsShownOnScreen());
         // A grid taller than its list is cut off at the bottom: its last rows and its scroll
@@ -436,7 +436,7 @@ TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
         EXPECT_LE(grid.x, client.x) << "grid " << grid.x << " in a list of " << client.x;
     }
     frame->Update();
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     SaveScreenshot("frame-lists-above-the-lower-pane", frame);
 }
 
@@ -471,7 +471,7 @@ TEST_F(Frame, ARibbonButtonIsNotLeftLitByTheDialogItOpened) {
         tools->GetEventHandler()->ProcessEvent(click);
         EXPECT_EQ(closer.shown, 1) << "the options opened";
     }
-    RunEventLoop(100);
+    ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(tools->GetHoveredItem(), nullptr) << "Option still drawn as under the pointer";
 }
 

@@ -58,14 +58,17 @@ std::vector<std::string> OnePageKeywords(int count) {
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The server's own serving time so far, from its statistics page.
 double ServerServeMicros() {
     CWebWorld world;
-    const std::string stats = Utf16ToUtf8(world.GetWebPage(W("http://127.0.0.1:" + std::to_string(g_port) + "/stats")).str());
+    const std::string stats =
+        Utf16ToUtf8(world.GetWebPage(W("http://127.0.0.1:" + std::to_string(g_port) + "/stats")).str());
     const size_t at = stats.find("serve_us=");
     return at == std::string::npos ? 0 : std::atof(stats.c_str() + at + 9);
 }

@@ -23,7 +23,8 @@ void AddBigProject(CQuillaryDataManager& data) {
     CQLProject& p = data.m_arrProjects[data.m_arrProjects.Add(settings)];
     for (int i = 0; i < kKeywords; ++i) {
         const int k = (i * 7919) % kKeywords; // a fixed shuffle
-        CPrjKeywordData& kw = p.m_PrjStat.m_mapKeywords[Ascii((k % 2 ? "Buy shoes " : "buy boots ") + std::to_string(k)).str()];
+        CPrjKeywordData& kw =
+            p.m_PrjStat.m_mapKeywords[Ascii((k % 2 ? "Buy shoes " : "buy boots ") + std::to_string(k)).str()];
         kw.m_nOffset = 8 + i;
         kw.m_nTotalResults = static_cast<int64_t>(k) * 1237;
         kw.m_nAdCount = k % 17;

@@ -37,7 +37,8 @@ struct Folder {
             project.m_strGoogleDomain = u"google.com";
             project.m_strLanguage = u"en";
             for (int k = 0; k < kKeywords; ++k)
-                project.m_arrKeywords.Add(CString::FromAscii("buy running shoes " + std::to_string(p) + " size " + std::to_string(k)));
+                project.m_arrKeywords.Add(
+                    CString::FromAscii("buy running shoes " + std::to_string(p) + " size " + std::to_string(k)));
             project.CreateFolder();
             for (int k = 0; k < kKeywords; ++k) {
                 CPrjKeywordData& row = project.m_PrjStat.m_mapKeywords[project.m_arrKeywords[k]];

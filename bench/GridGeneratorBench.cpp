@@ -16,9 +16,7 @@ namespace {
 constexpr int kRows = 10000;
 
 std::string TempPath() {
-    static const std::string path = [] {
-        return MakeScratchFolder("varnolt-bench") + "/table.html";
-    }();
+    static const std::string path = [] { return MakeScratchFolder("varnolt-bench") + "/table.html"; }();
     return path;
 }
 

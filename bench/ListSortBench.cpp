@@ -52,7 +52,8 @@ void BM_StdStableSortOfTheTexts(benchmark::State& state) {
         state.PauseTiming();
         std::vector<CString> a = keywords, b = numbers;
         state.ResumeTiming();
-        std::stable_sort(a.begin(), a.end(), [](const CString& x, const CString& y) { return CompareStringsNoCase(&x, &y) < 0; });
+        std::stable_sort(a.begin(), a.end(),
+                         [](const CString& x, const CString& y) { return CompareStringsNoCase(&x, &y) < 0; });
         std::stable_sort(b.begin(), b.end(), [](const CString& x, const CString& y) {
             return x.GetLength() != y.GetLength() ? x.GetLength() < y.GetLength() : x.Compare(y) < 0;
         });

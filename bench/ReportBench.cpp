@@ -88,7 +88,9 @@ struct Setup {
         CReportGenerator generator{CQuillaryDataManager::GetInstance()};
         return generator.GenerateHtmlReport(FromNativePath(Out()), 0, u"general", u"index", u"html");
     }
-    bool Csv() const { return ExportProjectsCsv(CQuillaryDataManager::GetInstance(), FromNativePath(Out() + "/out.csv"), 0); }
+    bool Csv() const {
+        return ExportProjectsCsv(CQuillaryDataManager::GetInstance(), FromNativePath(Out() + "/out.csv"), 0);
+    }
 
     static std::string Read(const std::string& path) {
         std::string bytes;

@@ -30,7 +30,7 @@ struct CPageFigures {
 
 const std::map<std::string, std::string>& PagesUtf8() {
     static const std::map<std::string, std::string> pages = {{"normal", serp::MakeNormalPage()},
-                                                            {"adversarial", serp::MakeAdversarialPage()}};
+                                                             {"adversarial", serp::MakeAdversarialPage()}};
     return pages;
 }
 
@@ -185,8 +185,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     for (const char* name : {"lt", "lt_then_digit", "alternating", "letters", "letters_then_digit", "leads"})
-        benchmark::RegisterBenchmark(("BM_ParseCountHeader_" + std::string(name)).c_str(), BM_ParseCountHeader, std::string(name))
+        benchmark::RegisterBenchmark(("BM_ParseCountHeader_" + std::string(name)).c_str(), BM_ParseCountHeader,
+                                     std::string(name))
             ->Unit(benchmark::kMillisecond);
     return RunWithRatios(argc, argv,
-                         {{"BM_ParseSearchPage_Normal", "BM_PythonRe_Normal"}, {"BM_ParseSearchPage_Adversarial", "BM_PythonRe_Adversarial"}});
+                         {{"BM_ParseSearchPage_Normal", "BM_PythonRe_Normal"},
+                          {"BM_ParseSearchPage_Adversarial", "BM_PythonRe_Adversarial"}});
 }

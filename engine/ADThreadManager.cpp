@@ -137,8 +137,8 @@ CGoogleServerData* CADThreadManager::PickServer() {
     if (from < to)
         delay += static_cast<uint32_t>(m_random.Rand()) % (to - from);
     const int64_t now = GetClock().GetTime();
-    const bool pauses = options.m_nSleepBetweenQueries != 0 && options.m_nSleepQueriesCount != 0 &&
-                        options.m_nSleepQueriesTime != 0;
+    const bool pauses =
+        options.m_nSleepBetweenQueries != 0 && options.m_nSleepQueriesCount != 0 && options.m_nSleepQueriesTime != 0;
 
     CGoogleServerData* best = nullptr;
     int64_t bestIdle = 0;

@@ -23,7 +23,7 @@ class IStopNotifyTarget;
 class CKeywordItem {
 public:
     CString m_strKeyword;
-    int32_t m_nPage = -1; // result page, from 1
+    int32_t m_nPage = -1;         // result page, from 1
     int32_t m_nProjectIndex = -1; // index into the data manager's projects
 };
 

@@ -12,7 +12,7 @@ public:
     CString m_strCompetitor; // never set by the program; kept and stored as it stands
     CString m_strDisplayUrl;
     CString m_strDescription;
-    int32_t m_nOrder = -1;      // 1-based within the keyword's ads, set by the merge
+    int32_t m_nOrder = -1;       // 1-based within the keyword's ads, set by the merge
     int32_t m_nIndexOnPage = -1; // set by the page parser
     int32_t m_nPage = -1;        // set by the merge
     bool m_bTopSpot = false;

@@ -58,7 +58,7 @@ public:
     // Written on the user-interface thread only, read by the workers without a lock.
     std::atomic<int32_t> m_bCancel{0};
     IStopNotifyTarget* m_pDisabledWnd = nullptr; // not owned
-    IProgressWindowView* m_pView = nullptr;       // not owned; none without windows
+    IProgressWindowView* m_pView = nullptr;      // not owned; none without windows
 
 private:
     bool m_bWindow = false;

@@ -39,8 +39,8 @@ constexpr uint64_t kAdsCountAt = 4 * 4;
 bool SkipAd(CArchiveReader& ar) {
     int32_t n;
     uint8_t top;
-    return ar.SkipString() && ar.SkipString() && ar.SkipString() && ar.SkipString() && ar.ReadI32(n) &&
-           ar.ReadI32(n) && ar.ReadI32(n) && ar.ReadU8(top);
+    return ar.SkipString() && ar.SkipString() && ar.SkipString() && ar.SkipString() && ar.ReadI32(n) && ar.ReadI32(n) &&
+           ar.ReadI32(n) && ar.ReadU8(top);
 }
 
 bool SkipResult(CArchiveReader& ar) {

@@ -428,7 +428,8 @@ void CDownloadBrowserWnd::OnTransferDone(int curlCode) {
         // No response, a refused scheme or a body past the cap: this try has failed, and no
         // page comes for it.
         VARNOLT_LOG_ERROR(FormatStringA("loading %s failed: %s", finalUrl,
-                                        sink.m_bCapped ? "the page is too large" : curl_easy_strerror(static_cast<CURLcode>(curlCode))));
+                                        sink.m_bCapped ? "the page is too large"
+                                                       : curl_easy_strerror(static_cast<CURLcode>(curlCode))));
         m_bFailed = true;
         return;
     }
@@ -486,7 +487,8 @@ bool CDownloadBrowserWnd::GetHTMLImageElementByIdx(CHTMLElement& image) {
     return false;
 }
 
-bool CDownloadBrowserWnd::GetImageBitmapByIdx(CHTMLImage& bitmap, uint32_t timeoutMs, const std::function<bool()>& abort) {
+bool CDownloadBrowserWnd::GetImageBitmapByIdx(CHTMLImage& bitmap, uint32_t timeoutMs,
+                                              const std::function<bool()>& abort) {
     bitmap = CHTMLImage();
     CHTMLElement image;
     if (!GetHTMLImageElementByIdx(image)) {

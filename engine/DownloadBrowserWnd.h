@@ -135,11 +135,11 @@ private:
     bool SubmitForm(void* form, void* submitter);
 
     CCurlMultiPtr m_hMulti;
-    CCurlEasyPtr m_hEasy;    // the running transfer, added to m_hMulti
-    CBodySink m_sink;        // of the running transfer
+    CCurlEasyPtr m_hEasy; // the running transfer, added to m_hMulti
+    CBodySink m_sink;     // of the running transfer
     CString m_strDocument;
     CString m_strDocumentURL;
-    CXmlDocPtr m_pDoc;       // xmlDoc of m_strDocument
+    CXmlDocPtr m_pDoc; // xmlDoc of m_strDocument
     CProxySettings m_Proxy;
     CaptchaTest m_fnIsCaptchaPage;
 

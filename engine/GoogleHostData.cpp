@@ -120,7 +120,8 @@ public:
         } catch (const std::bad_alloc& e) {
             why = e.what();
         }
-        if (!why.empty() || !TryStartThread(thread, [raw = job.get()] { DownloadThreadProc(raw); }, why)) {
+        if (!why.empty() || !TryStartThread(
+                                thread, [raw = job.get()] { DownloadThreadProc(raw); }, why)) {
             job->m_pThread = false;
             VARNOLT_LOG_ERROR(FormatStringA("cannot start the download thread: %s", why));
             return false;

@@ -103,8 +103,8 @@ bool CProxyConfig::SaveToNode(CConfigNode* node) const {
 
 bool CProxyConfig::LoadFromNode(const CConfigNode* node) {
     CString stored;
-    if (!node->GetString("server", m_strServer) || !node->GetInt("port", m_nPort) || !node->GetString("user", m_strUser) ||
-        !node->GetString("password", stored)) {
+    if (!node->GetString("server", m_strServer) || !node->GetInt("port", m_nPort) ||
+        !node->GetString("user", m_strUser) || !node->GetString("password", stored)) {
         VARNOLT_LOG_ERROR("");
         return false;
     }

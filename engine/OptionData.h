@@ -9,9 +9,9 @@ class ISecretStore;
 
 class CProxyConfig {
 public:
-    CString m_strServer;  // empty = no proxy
-    int m_nPort = 8080;   // used when the server text carries no port
-    CString m_strUser;    // empty = no authentication
+    CString m_strServer;   // empty = no proxy
+    int m_nPort = 8080;    // used when the server text carries no port
+    CString m_strUser;     // empty = no authentication
     CString m_strPassword; // in clear in memory only; never logged
     // The data folder whose secret-store entry holds the password (the data manager sets it to
     // the folder of the config.ml it loads or saves); empty: no store is used, and config.ml

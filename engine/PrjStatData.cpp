@@ -56,7 +56,8 @@ private:
             return !Failed();
         if (!m_writer.joinable() && !m_bWriteHere) {
             std::string why;
-            m_bWriteHere = !TryStartThread(m_writer, [this] { WriteQueued(); }, why);
+            m_bWriteHere = !TryStartThread(
+                m_writer, [this] { WriteQueued(); }, why);
             if (m_bWriteHere)
                 VARNOLT_LOG_ERROR(FormatStringA("no writer thread (%s); the statistics are written on this one", why));
         }
@@ -228,7 +229,8 @@ CString PendingName(const CString& path) { return path.IsEmpty() ? CString() : p
 // Finishes the renames of a committed pair, or drops an uncommitted ostat.dat.next.
 bool RecoverPendingPair(const CString& ostatPath, const CString& prjstatPath) {
     const std::string ostat = NativePath(ostatPath), prjstat = NativePath(prjstatPath);
-    const std::string ostatNext = NativePath(PendingName(ostatPath)), prjstatNext = NativePath(PendingName(prjstatPath));
+    const std::string ostatNext = NativePath(PendingName(ostatPath)),
+                      prjstatNext = NativePath(PendingName(prjstatPath));
     if (!PathExists(prjstatNext)) {
         if (PathExists(ostatNext) && ::unlink(ostatNext.c_str()) != 0)
             return false;

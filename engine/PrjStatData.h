@@ -117,7 +117,9 @@ public:
     // False when the close fails; an unopened reader closes successfully.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
-    bool Read(int64_t offset, CKeywordResultData& data, uint64_t extent = 0) { return ReadRecord(offset, data, extent); }
+    bool Read(int64_t offset, CKeywordResultData& data, uint64_t extent = 0) {
+        return ReadRecord(offset, data, extent);
+    }
     bool Read(int64_t offset, CDomainResultData& data, uint64_t extent = 0) { return ReadRecord(offset, data, extent); }
 
 private:

@@ -103,8 +103,12 @@ CString CQLProject::GetDomainParam() const {
 
 // Without a folder (its creation failed) a project has no files: the names alone would point
 // into whatever folder the program was started from.
-CString CQLProject::GetKeywordStatPath() const { return m_strDbPath.IsEmpty() ? CString() : PathJoin(m_strDbPath, u"ostat.dat"); }
-CString CQLProject::GetPrjStatPath() const { return m_strDbPath.IsEmpty() ? CString() : PathJoin(m_strDbPath, u"prjstat.dat"); }
+CString CQLProject::GetKeywordStatPath() const {
+    return m_strDbPath.IsEmpty() ? CString() : PathJoin(m_strDbPath, u"ostat.dat");
+}
+CString CQLProject::GetPrjStatPath() const {
+    return m_strDbPath.IsEmpty() ? CString() : PathJoin(m_strDbPath, u"prjstat.dat");
+}
 
 bool CQLProject::DeleteFiles() {
     // Finishes or drops a pending pair and removes the temporary files of saves cut short, so
@@ -193,7 +197,8 @@ void CQLProject::PrepareForAnalysis() {
     // The time comes from prjstat.dat, so the difference may not fit: one that overflows is
     // older than any limit when the stored time is negative, and newer otherwise.
     int64_t elapsed;
-    const bool fresh = __builtin_sub_overflow(GetClock().GetTime(), lastUpdate, &elapsed) ? lastUpdate > 0 : elapsed < hours * 3600;
+    const bool fresh =
+        __builtin_sub_overflow(GetClock().GetTime(), lastUpdate, &elapsed) ? lastUpdate > 0 : elapsed < hours * 3600;
     const bool reuse = hours != 0 && fresh && m_LastAnalyzeConfig == static_cast<const CGoogleAdwordConfig&>(*this);
 
     if (reuse) {

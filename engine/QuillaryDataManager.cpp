@@ -152,7 +152,9 @@ bool CQuillaryDataManager::LoadConfigFile(const CString& path) {
     return false;
 }
 
-bool CQuillaryDataManager::IsBadConfigInPlace() const { return !m_strBadConfig.IsEmpty() && EntryPresent(m_strBadConfig); }
+bool CQuillaryDataManager::IsBadConfigInPlace() const {
+    return !m_strBadConfig.IsEmpty() && EntryPresent(m_strBadConfig);
+}
 
 bool CQuillaryDataManager::ReadConfigTree(const CConfigNode* root) {
     ResetToDefaults();
@@ -192,7 +194,8 @@ bool CQuillaryDataManager::SaveConfigFile(const CString& path) {
         m_strBadConfig.Empty(); // gone: whoever removed it took it out of harm's way
     } else if (SameFile(m_strBadConfig, path)) {
         VARNOLT_LOG_ERROR("config.ml did not load and is still in place; not saved over");
-        m_strConfigProblem = FormatString(u"%s did not load and could not be moved aside, so it is not saved over", path);
+        m_strConfigProblem =
+            FormatString(u"%s did not load and could not be moved aside, so it is not saved over", path);
         return false;
     }
     try {
@@ -320,7 +323,8 @@ bool CQuillaryDataManager::LoadAllProjectStats() {
     // Each project reads only its own file into its own store, so start-up reads them side by
     // side; the threads are joined before anyone else sees the projects.
     const int count = m_arrProjects.GetSize();
-    const int threads = std::min<int>(count, std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 1, 8));
+    const int threads =
+        std::min<int>(count, std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 1, 8));
     std::atomic<int> next{0};
     auto work = [&] {
         for (int i = next++; i < count; i = next++) {

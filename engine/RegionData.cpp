@@ -66,7 +66,7 @@ int FindByCode(const CArray<T>& table, const CString& code) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 bool LoadRegionDataFromBytes(CArray<CCountrySelOptionData>& countries, CArray<CSelOptionData>& languages,
                              CArray<CGoogleDomainItem>& googleDomains, const uint8_t* bytes, size_t size) {
@@ -109,9 +109,7 @@ int FindRegionIndex(const CArray<CProvinceSelOtpionData>& regions, const CString
     return FindByCode(regions, code);
 }
 
-int FindOptionIndex(const CArray<CSelOptionData>& options, const CString& code) {
-    return FindByCode(options, code);
-}
+int FindOptionIndex(const CArray<CSelOptionData>& options, const CString& code) { return FindByCode(options, code); }
 
 int FindGoogleDomainIndex(const CArray<CGoogleDomainItem>& googleDomains, const CString& domain) {
     for (int i = 0; i < googleDomains.GetSize(); ++i)

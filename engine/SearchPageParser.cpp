@@ -110,7 +110,8 @@ struct CLedPattern {
     bool needsTagEnd;
 
     CLedPattern(const wchar_t* pattern, const wchar_t* leadLiteral)
-        : re(pattern, kFlags), lead(Folded(re, leadLiteral)), needsTagEnd(std::wstring_view(pattern).find(L"[^>]*>") != npos) {}
+        : re(pattern, kFlags), lead(Folded(re, leadLiteral)),
+          needsTagEnd(std::wstring_view(pattern).find(L"[^>]*>") != npos) {}
 };
 
 // A pattern of the form head (.*?)close1 (.*?)close2 ..., where each close is a literal (or the
@@ -126,7 +127,8 @@ struct CChainPattern {
     std::vector<std::vector<std::wstring>> closes;
     std::vector<std::wstring> closeStarts; // per step, the first character of each of its closes
 
-    CChainPattern(const wchar_t* headPattern, const wchar_t* leadLiteral, std::vector<std::vector<std::wstring>> literals)
+    CChainPattern(const wchar_t* headPattern, const wchar_t* leadLiteral,
+                  std::vector<std::vector<std::wstring>> literals)
         : head(headPattern, leadLiteral) {
         for (auto& step : literals) {
             std::wstring starts;
@@ -157,12 +159,15 @@ struct CPatterns {
     // <li>\s*<div class=g>(.*?)</table></div>
     CChainPattern listBlock{L"<li>\\s*<div class=g>", L"<li>", {{L"</table></div>"}}};
     // <h3 class=r><a [^>]*>(.*?)</a></h3>.*?<span class=a>(.*?)</span>
-    CChainPattern organic{L"<h3 class=r><a [^>]*>", L"<h3 class=r><a ", {{L"</a></h3>"}, {L"<span class=a>"}, {L"</span>"}}};
+    CChainPattern organic{
+        L"<h3 class=r><a [^>]*>", L"<h3 class=r><a ", {{L"</a></h3>"}, {L"<span class=a>"}, {L"</span>"}}};
     // (<a id=pa1.*?</ol>) and (<a id=an1.*?</ol>)
     CChainPattern topBlock{L"<a id=pa1", L"<a id=pa1", {{L"</ol>"}}};
     CChainPattern sideBlock{L"<a id=an1", L"<a id=an1", {{L"</ol>"}}};
     // <a id=pa\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)
-    CChainPattern topAd{L"<a id=pa\\d+[^>]*>", L"<a id=pa", {{L"</a></h3><cite>"}, {L"</cite>&nbsp; &nbsp; &nbsp; "}, {L"<li", L"</ol"}}};
+    CChainPattern topAd{L"<a id=pa\\d+[^>]*>",
+                        L"<a id=pa",
+                        {{L"</a></h3><cite>"}, {L"</cite>&nbsp; &nbsp; &nbsp; "}, {L"<li", L"</ol"}}};
     // <a id=an\d+[^>]*>(.*?)</a></h3>(.*?)<br><cite>(.*?)</cite>
     CChainPattern sideAd{L"<a id=an\\d+[^>]*>", L"<a id=an", {{L"</a></h3>"}, {L"<br><cite>"}, {L"</cite>"}}};
     CRegex tag{L"(<[^>]*?>)", kFlags};
@@ -222,11 +227,13 @@ bool FindLed(const CLedPattern& pattern, const CText& t, size_t from, size_t to,
     const std::wstring_view folded = std::wstring_view(t.folded).substr(0, to);
     const CIter end = t.text.begin() + static_cast<std::ptrdiff_t>(to);
     const size_t lastTagEnd = pattern.needsTagEnd ? folded.rfind(L'>') : npos;
-    for (size_t at = FindLiteral(folded, pattern.lead, from); at != npos; at = FindLiteral(folded, pattern.lead, at + 1)) {
+    for (size_t at = FindLiteral(folded, pattern.lead, from); at != npos;
+         at = FindLiteral(folded, pattern.lead, at + 1)) {
         if (pattern.needsTagEnd && (lastTagEnd == npos || lastTagEnd < at + pattern.lead.size()))
             return false;
         try {
-            if (boost::regex_search(t.text.begin() + static_cast<std::ptrdiff_t>(at), end, m, pattern.re, boost::match_continuous))
+            if (boost::regex_search(t.text.begin() + static_cast<std::ptrdiff_t>(at), end, m, pattern.re,
+                                    boost::match_continuous))
                 return true;
         } catch (const std::runtime_error&) {
             // Boost gives up on a search that grows too complex; for a page that only means
@@ -241,8 +248,8 @@ bool FindLed(const CLedPattern& pattern, const CText& t, size_t from, size_t to,
 // each close in turn would scan on past a near one for a far one (past every "<li" of a block of
 // ads for its closing "</ol"), once for every ad: quadratic in the block. On a tie the close
 // listed first wins, as the first alternative does in the pattern.
-size_t FindFirstClose(std::wstring_view folded, const std::vector<std::wstring>& closes, const std::wstring& starts, size_t at,
-                      size_t& length) {
+size_t FindFirstClose(std::wstring_view folded, const std::vector<std::wstring>& closes, const std::wstring& starts,
+                      size_t at, size_t& length) {
     if (closes.size() == 1) {
         length = closes.front().size();
         return FindLiteral(folded, closes.front(), at);
@@ -384,7 +391,9 @@ void AppendEscaped(CString& out, unsigned char byte) {
     out += kHex[byte & 0xF];
 }
 
-bool IsAsciiAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsAsciiAlnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 // The location codes come from region data and config.ml, which a user can edit: a byte that
 // could end the value or start another parameter (&, =, #, +, %, blanks, quotes, non-ASCII) is
@@ -429,7 +438,8 @@ CString UrlEncodeUtf8(const CString& text) {
     return out;
 }
 
-CString BuildSearchUrl(const CString& keyword, int page, const CQLProject& project, int resultsPerPage, const CString& server) {
+CString BuildSearchUrl(const CString& keyword, int page, const CQLProject& project, int resultsPerPage,
+                       const CString& server) {
     CString url = u"http://" + server;
     const int port = GetSearchPort();
     if (port != 80)
@@ -523,8 +533,8 @@ std::wstring StripHtmlTags(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
     try {
-        boost::regex_replace(std::back_inserter(out), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lastClose + 1),
-                             Patterns().tag, L"");
+        boost::regex_replace(std::back_inserter(out), text.begin(),
+                             text.begin() + static_cast<std::ptrdiff_t>(lastClose + 1), Patterns().tag, L"");
     } catch (const std::runtime_error&) {
         return text;
     }

@@ -33,8 +33,8 @@ CString UrlEncodeUtf8(const CString& text);
 
 // The URL of one search for `keyword`'s result page `page` (from 1) in `project`'s location,
 // sent to the server at `server` (a dotted IPv4 address).
-CString BuildSearchUrl(const CString& keyword, int page, const CQLProject& project,
-                       int resultsPerPage, const CString& server);
+CString BuildSearchUrl(const CString& keyword, int page, const CQLProject& project, int resultsPerPage,
+                       const CString& server);
 
 // Fills `page` from a result page's HTML; 0 on success, -3 when the HTML is empty.
 int ParseSearchPage(CSearchPageResult& page, const CString& html);
@@ -47,5 +47,5 @@ std::wstring StripHtmlTags(const std::wstring& text);
 // After a page was merged into its keyword's record: true when the keyword's next page is to
 // be queued, false when the keyword is done. `adsBefore` and `adsAfter` are the keyword's ad
 // counts around both merges; `resultCount` and `totalResults` are the keyword's after them.
-bool IsNextPageWanted(const CSearchPageResult& page, int nPage, int adsBefore, int adsAfter,
-                      int resultCount, int64_t totalResults, int searchDepth);
+bool IsNextPageWanted(const CSearchPageResult& page, int nPage, int adsBefore, int adsAfter, int resultCount,
+                      int64_t totalResults, int searchDepth);

@@ -118,7 +118,7 @@ bool CAtomicFile::OpenReplacing(const CString& path) {
     mode_t mode = 0644;
     struct stat st {};
     if (!native.empty() && ::stat(native.c_str(), &st) == 0) {
-        const int refused = !S_ISREG(st.st_mode)       ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL)
+        const int refused = !S_ISREG(st.st_mode)                  ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL)
                             : ::access(native.c_str(), W_OK) != 0 ? errno
                                                                   : 0;
         if (refused != 0) {
@@ -229,7 +229,8 @@ bool RemoveStaleTempFiles(const std::vector<CString>& paths) {
             continue; // no folder, nothing left in it
         while (const dirent* e = ::readdir(dir)) {
             const std::string_view entry(e->d_name);
-            if (!std::any_of(names.begin(), names.end(), [&](const std::string& name) { return IsTempNameOf(entry, name); }))
+            if (!std::any_of(names.begin(), names.end(),
+                             [&](const std::string& name) { return IsTempNameOf(entry, name); }))
                 continue;
             const std::string candidate = folder + std::string(entry);
             struct stat st;

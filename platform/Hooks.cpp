@@ -22,8 +22,8 @@ ShellOpenHook g_shellOpenHook;
 int DefaultMessageBox(const CString& text, const CString& caption, unsigned style) {
     int answer = DefaultMessageBoxAnswer(style);
     // No window to show it in: leave a trace of what the user would have been told.
-    WriteDebugString("message box [" + Utf16ToUtf8(caption.str()) + "]: " + Utf16ToUtf8(text.str()) +
-                     " -> " + std::to_string(answer) + "\r\n");
+    WriteDebugString("message box [" + Utf16ToUtf8(caption.str()) + "]: " + Utf16ToUtf8(text.str()) + " -> " +
+                     std::to_string(answer) + "\r\n");
     return answer;
 }
 
@@ -34,11 +34,13 @@ bool DefaultShellOpen(const std::string& target) {
     // xdg-open returns once the associated program is started; reap it off the caller's thread.
     std::thread reaper;
     std::string why;
-    if (!TryStartThread(reaper, [pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }, why)) {
+    if (!TryStartThread(
+            reaper,
+            [pid] {
+                int status = 0;
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            },
+            why)) {
         // The program was started all the same; only its exit goes uncollected.
         WriteDebugString("cannot start the thread that waits for the opened program: " + why + "\r\n");
         return true;
@@ -51,12 +53,12 @@ bool DefaultShellOpen(const std::string& target) {
 
 int DefaultMessageBoxAnswer(unsigned style) {
     static const int kButtons[][3] = {
-        {IDOK, IDOK, IDOK},             // MB_OK
-        {IDOK, IDCANCEL, IDCANCEL},     // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
-        {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
-        {IDYES, IDNO, IDNO},            // MB_YESNO
-        {IDRETRY, IDCANCEL, IDCANCEL},  // MB_RETRYCANCEL
+        {IDOK, IDOK, IDOK},            // MB_OK
+        {IDOK, IDCANCEL, IDCANCEL},    // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},  // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},       // MB_YESNOCANCEL
+        {IDYES, IDNO, IDNO},           // MB_YESNO
+        {IDRETRY, IDCANCEL, IDCANCEL}, // MB_RETRYCANCEL
     };
     unsigned type = style & MB_TYPEMASK;
     if (type >= sizeof kButtons / sizeof kButtons[0])

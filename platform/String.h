@@ -12,7 +12,9 @@
 
 // A-Z to a-z; every other unit, letters of other scripts too, stays as it is.
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+constexpr char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 inline void LowerAscii(std::string& text) {
     for (char& c : text)
         c = AsciiLower(c);
@@ -27,7 +29,8 @@ class CString {
 public:
     CString() = default;
     CString(const char16_t* text) : m_str(text ? text : u"") {}
-    CString(const char16_t* text, int count) : m_str(text ? std::u16string(text, count < 0 ? 0 : static_cast<size_t>(count)) : std::u16string()) {}
+    CString(const char16_t* text, int count)
+        : m_str(text ? std::u16string(text, count < 0 ? 0 : static_cast<size_t>(count)) : std::u16string()) {}
     CString(std::u16string text) : m_str(std::move(text)) {}
     CString(std::u16string_view text) : m_str(text) {}
     explicit CString(char16_t ch, int repeat = 1) : m_str(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
@@ -78,14 +81,34 @@ public:
     int Insert(int index, std::u16string_view text);
     int Delete(int index, int count = 1);
 
-    CString& operator+=(const CString& other) { m_str += other.m_str; return *this; }
-    CString& operator+=(const char16_t* other) { if (other) m_str += other; return *this; }
-    CString& operator+=(char16_t ch) { m_str += ch; return *this; }
+    CString& operator+=(const CString& other) {
+        m_str += other.m_str;
+        return *this;
+    }
+    CString& operator+=(const char16_t* other) {
+        if (other)
+            m_str += other;
+        return *this;
+    }
+    CString& operator+=(char16_t ch) {
+        m_str += ch;
+        return *this;
+    }
 
-    friend CString operator+(CString a, const CString& b) { a.m_str += b.m_str; return a; }
-    friend CString operator+(CString a, const char16_t* b) { if (b) a.m_str += b; return a; }
+    friend CString operator+(CString a, const CString& b) {
+        a.m_str += b.m_str;
+        return a;
+    }
+    friend CString operator+(CString a, const char16_t* b) {
+        if (b)
+            a.m_str += b;
+        return a;
+    }
     friend CString operator+(const char16_t* a, const CString& b) { return CString(a) += b; }
-    friend CString operator+(CString a, char16_t b) { a.m_str += b; return a; }
+    friend CString operator+(CString a, char16_t b) {
+        a.m_str += b;
+        return a;
+    }
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const char16_t* b) { return a.m_str == (b ? b : u""); }
@@ -114,8 +137,14 @@ public:
     int GetUpperBound() const { return GetSize() - 1; }
     void SetSize(int size) { m_items.resize(size > 0 ? static_cast<size_t>(size) : 0); }
     void RemoveAll() { m_items.clear(); }
-    int Add(const T& item) { m_items.push_back(item); return GetSize() - 1; }
-    int Add(T&& item) { m_items.push_back(std::move(item)); return GetSize() - 1; }
+    int Add(const T& item) {
+        m_items.push_back(item);
+        return GetSize() - 1;
+    }
+    int Add(T&& item) {
+        m_items.push_back(std::move(item));
+        return GetSize() - 1;
+    }
     const T& GetAt(int i) const { return m_items.at(static_cast<size_t>(i)); }
     T& ElementAt(int i) { return m_items.at(static_cast<size_t>(i)); }
     void SetAt(int i, const T& item) { m_items.at(static_cast<size_t>(i)) = item; }

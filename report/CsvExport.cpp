@@ -56,9 +56,9 @@ void AppendField(std::string& out, const CString& text) {
         const __m128i zero = _mm_setzero_si128();
         while (i + 8 <= n) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, zero)),
-                _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero), _mm_set1_epi16(-1)));
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, zero)),
+                             _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero), _mm_set1_epi16(-1)));
             if (_mm_movemask_epi8(special) != 0)
                 break;
             _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(units, units));
@@ -116,7 +116,6 @@ void AppendFixed2(std::string& out, float value) {
     out.append(buf, n);
 }
 
-
 // One CSV line: fields joined by commas, texts quoted, numbers as they are.
 class CCsvLine {
 public:
@@ -143,8 +142,12 @@ public:
     }
     // The ad columns of both ad tables (AdCols, from Title to TopSpot), in their order.
     CCsvLine& AdFields(const CAdwordItem& ad, const CString& description) {
-        return Text(ad.m_strTitle).Text(ad.m_strDisplayUrl).Text(description).Int(ad.m_nPage).Int(ad.m_nOrder).Flag(
-            ad.m_bTopSpot);
+        return Text(ad.m_strTitle)
+            .Text(ad.m_strDisplayUrl)
+            .Text(description)
+            .Int(ad.m_nPage)
+            .Int(ad.m_nOrder)
+            .Flag(ad.m_bTopSpot);
     }
     // The result columns of both result tables (ResultCols, from Title to Position).
     CCsvLine& ResultFields(const CSearchResultItem& result) {
@@ -233,8 +236,11 @@ bool CProjectsCsvWriter::WriteProject(int index) {
         AppendTitleRow(m_out, g_KeywordListColumns, GetColumnCount(g_KeywordListColumns));
         CutToLimit(keywords, m_nRowLimit);
         for (size_t k = keywords.size(); k-- > 0;)
-            CCsvLine(m_out).Text(keywords[k]->key).Int(keywords[k]->value.m_nTotalResults).Int(
-                keywords[k]->value.m_nAdCount).End();
+            CCsvLine(m_out)
+                .Text(keywords[k]->key)
+                .Int(keywords[k]->value.m_nTotalResults)
+                .Int(keywords[k]->value.m_nAdCount)
+                .End();
         m_out += '\n';
     }
     m_out += kSectionEnd;

@@ -41,16 +41,11 @@ constexpr CListColInitParam g_KeywordResultColumns[] = {
 };
 
 constexpr CListColInitParam g_CompetitorAdColumns[] = {
-    {113, LVCFMT_LEFT, 150, eColumnKeywordLink},
-    {126, LVCFMT_LEFT, 100, eColumnText},
-    {127, LVCFMT_LEFT, 100, eColumnUrl},
-    {130, LVCFMT_LEFT, 100, eColumnText},
-    {118, LVCFMT_RIGHT, 100, eColumnText},
-    {119, LVCFMT_RIGHT, 100, eColumnText},
-    {131, LVCFMT_RIGHT, 100, eColumnText},
-    {114, LVCFMT_RIGHT, 100, eColumnText},
-    {111, LVCFMT_RIGHT, 100, eColumnText},
-    {0, 0, 0, 0},
+    {113, LVCFMT_LEFT, 150, eColumnKeywordLink}, {126, LVCFMT_LEFT, 100, eColumnText},
+    {127, LVCFMT_LEFT, 100, eColumnUrl},         {130, LVCFMT_LEFT, 100, eColumnText},
+    {118, LVCFMT_RIGHT, 100, eColumnText},       {119, LVCFMT_RIGHT, 100, eColumnText},
+    {131, LVCFMT_RIGHT, 100, eColumnText},       {114, LVCFMT_RIGHT, 100, eColumnText},
+    {111, LVCFMT_RIGHT, 100, eColumnText},       {0, 0, 0, 0},
 };
 
 constexpr CListColInitParam g_CompetitorResultColumns[] = {

@@ -16,7 +16,7 @@ enum EColumnType : int32_t {
     eColumnKeywordLink = 2,
     eColumnRange = 3, // two numbers joined by a hyphen
     eColumnRange2 = 4,
-    eColumnBar = 5,   // a value out of 40 drawn as a bar
+    eColumnBar = 5, // a value out of 40 drawn as a bar
     eColumnUrl = 6,
 };
 

@@ -42,8 +42,7 @@ int ScreenPixelsPerCm(int widthPixels, int widthMillimetres) {
 }
 
 CListCtrlPrintJob::CListCtrlPrintJob(const IListPrintSource& list, int screenPxPerCm)
-    : m_list(list), m_nColumnCount(list.GetColumnCount()), m_nScreenPxPerCm(screenPxPerCm),
-      m_fnStamp(DefaultStamp) {}
+    : m_list(list), m_nColumnCount(list.GetColumnCount()), m_nScreenPxPerCm(screenPxPerCm), m_fnStamp(DefaultStamp) {}
 
 GPrintDialog* CListCtrlPrintJob::GetPrintDialog() {
     if (!m_bWithoutDialog)

@@ -16,9 +16,8 @@
 #include "report/ReportGenerator.h"
 #include "report/ReportStringIds.h"
 
-bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& templateName,
-                                      const CString& outputFolder, const CString& indexPageName,
-                                      const CString& pageExtension) {
+bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& templateName, const CString& outputFolder,
+                                      const CString& indexPageName, const CString& pageExtension) {
     m_strOutputFolder = outputFolder;
     // A folder that cannot be made shows up as the page that cannot be created.
     CreateDirectoryTree(m_strOutputFolder);
@@ -58,7 +57,8 @@ bool CReportGenerator::ExportListHtml(const IListSource& list, const CString& te
             const CString text = list.GetItemText(r, c);
             // The cells hold what the result pages said: shown as text, never as markup.
             if (columns[static_cast<size_t>(c)].nColType == eColumnUrl)
-                m_pGrid->SetLinkCell(r, ReportCell(c), text, text.Find(u"://") >= 0 ? text : CString(u"http://") + text);
+                m_pGrid->SetLinkCell(r, ReportCell(c), text,
+                                     text.Find(u"://") >= 0 ? text : CString(u"http://") + text);
             else
                 m_pGrid->SetCell(r, ReportCell(c), EscapePageText(text));
         }

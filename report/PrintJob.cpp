@@ -87,8 +87,8 @@ int GPrintJob::PrintDocument() {
     // A chosen page range: the pages are laid out and numbered as always, and only the chosen
     // ones reach the printer.
     const bool range = m_pPD->bPageRange;
-    m_pRangeDC = std::make_unique<CPageRangeDevice>(*m_pDC, range ? m_pPD->nFromPage : 1,
-                                                    range ? m_pPD->nToPage : 65535);
+    m_pRangeDC =
+        std::make_unique<CPageRangeDevice>(*m_pDC, range ? m_pPD->nFromPage : 1, range ? m_pPD->nToPage : 65535);
 
     PrepareDC();
     CalcPageRect();

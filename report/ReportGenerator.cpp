@@ -33,9 +33,7 @@ CString SafeName(const CString& text) { return MakeSafeName(text, u""); }
 
 CString LinkTarget(const CString& url) { return url.Find(u"://") >= 0 ? url : CString(u"http://") + url; }
 
-CString SectionTitle(unsigned kindId, const CString& name) {
-    return LoadResString(kindId) + u": [" + name + u"]\n";
-}
+CString SectionTitle(unsigned kindId, const CString& name) { return LoadResString(kindId) + u": [" + name + u"]\n"; }
 
 CString ReportTitle(unsigned kindId, const CString& name, unsigned reportId) {
     return LoadResString(kindId) + u": [" + name + u"] " + LoadResString(reportId) + u" Report\n";

@@ -88,7 +88,8 @@ constexpr StringEntry kStrings[] = {
     {301, u"Please select projects to analyze."},
     {303, u"Project"},
     {305, u"Explorer"},
-    {900, u"The data folder %s cannot be used (%s).\nVarnolt starts with its default settings and saves nothing until the folder can be used."},
+    {900, u"The data folder %s cannot be used (%s).\nVarnolt starts with its default settings and saves nothing until "
+          u"the folder can be used."},
     {910, u"Last Updated"},
     {911, u"Region"},
     {912, u"Domain"},
@@ -104,8 +105,7 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
 
 } // namespace
 
-CString LoadResString(unsigned int nId)
-{
+CString LoadResString(unsigned int nId) {
     auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), nId,
                                [](const StringEntry& e, unsigned int id) { return e.nId < id; });
     if (it == std::end(kStrings) || it->nId != nId)

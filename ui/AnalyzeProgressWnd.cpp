@@ -16,8 +16,9 @@ constexpr int IDC_CANCEL = 3;
 CAnalyzeProgressWnd::CAnalyzeProgressWnd(wxWindow* parent)
     : CHtmlHelpDialog(parent, L"Analyzing", wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_stcStatus = new wxStaticText(this, IDC_STATUS, wxString(), wxDefaultPosition, wxSize(ConvertDialogToPixels(wxSize(245, 18))),
-                                   wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_stcStatus =
+        new wxStaticText(this, IDC_STATUS, wxString(), wxDefaultPosition,
+                         wxSize(ConvertDialogToPixels(wxSize(245, 18))), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     m_ctlProgress = new wxGauge(this, IDC_PROGRESS, 1, wxDefaultPosition, ConvertDialogToPixels(wxSize(245, 13)));
     auto* cancel = new wxButton(this, IDC_CANCEL, L"Cancel");
     sizer->Add(m_stcStatus, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
@@ -28,8 +29,10 @@ CAnalyzeProgressWnd::CAnalyzeProgressWnd(wxWindow* parent)
     SetAffirmativeId(wxID_NONE);
     cancel->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { g_AnalyzeProgressDlg.OnCancel(); });
     // A modeless dialog would hide itself on wxID_CANCEL and do its own thing on OK.
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { g_AnalyzeProgressDlg.OnCancel(); }, wxID_CANCEL);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [](wxCommandEvent&) { g_AnalyzeProgressDlg.OnCancel(); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
     Bind(wxEVT_CHAR_HOOK, &CAnalyzeProgressWnd::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CAnalyzeProgressWnd::OnClose, this);
     CentreOnParent();
@@ -47,17 +50,14 @@ void CAnalyzeProgressWnd::ShowState() {
 
 void CAnalyzeProgressWnd::OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
-    case WXK_ESCAPE:
-        g_AnalyzeProgressDlg.OnCancel();
-        return;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        // Enter never closes the window; on the focused Cancel button it is a click.
-        if (dynamic_cast<wxButton*>(wxWindow::FindFocus()))
-            event.Skip();
-        return;
-    default:
-        event.Skip(); // F1 goes on to the help dialog's own hook
+        case WXK_ESCAPE: g_AnalyzeProgressDlg.OnCancel(); return;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            // Enter never closes the window; on the focused Cancel button it is a click.
+            if (dynamic_cast<wxButton*>(wxWindow::FindFocus()))
+                event.Skip();
+            return;
+        default: event.Skip(); // F1 goes on to the help dialog's own hook
     }
 }
 

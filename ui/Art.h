@@ -8,10 +8,23 @@
 #include <wx/iconbndl.h>
 
 enum class EArt {
-    AppMenu, Back, Next, StartSearch, New, Edit, Delete, Export, Option, Help, Style, About,
-    ProjectsPane, LowerPane,
+    AppMenu,
+    Back,
+    Next,
+    StartSearch,
+    New,
+    Edit,
+    Delete,
+    Export,
+    Option,
+    Help,
+    Style,
+    About,
+    ProjectsPane,
+    LowerPane,
     // The project tree's items: image 0, and image 1 for the selected item.
-    ProjectItem, ProjectItemSelected,
+    ProjectItem,
+    ProjectItemSelected,
 };
 
 // A colour given as 0xRRGGBB.

@@ -72,7 +72,8 @@ void CHTMLImageWnd::OnPaint(wxPaintEvent&) {
 CCaptchaDlg::CCaptchaDlg(wxWindow* parent, std::shared_ptr<CCaptchaRequest> request)
     : wxDialog(parent, wxID_ANY, ToWx(CInputValidateCodeDlg::kCaption)), m_pRequest(request), m_dlg(request) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, L"Google can't process your request right now. "), 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    sizer->Add(new wxStaticText(this, wxID_ANY, L"Google can't process your request right now. "), 0,
+               wxLEFT | wxRIGHT | wxTOP, 10);
     sizer->Add(new wxStaticText(this, wxID_ANY, L"To continue analyzing, please type the characters you see below:"), 0,
                wxLEFT | wxRIGHT | wxTOP, 10);
     m_editCode = new wxTextCtrl(this, CInputValidateCodeDlg::IDC_EDIT_CODE);

@@ -65,17 +65,17 @@ void InstallWxMessageBox() {
     SetMessageBoxHook([](const CString& text, const CString& caption, unsigned style) {
         long wxStyle = 0;
         switch (style & MB_TYPEMASK) {
-        case MB_OKCANCEL: wxStyle = wxOK | wxCANCEL; break;
-        case MB_YESNO: wxStyle = wxYES_NO; break;
-        case MB_YESNOCANCEL: wxStyle = wxYES_NO | wxCANCEL; break;
-        default: wxStyle = wxOK; break;
+            case MB_OKCANCEL: wxStyle = wxOK | wxCANCEL; break;
+            case MB_YESNO: wxStyle = wxYES_NO; break;
+            case MB_YESNOCANCEL: wxStyle = wxYES_NO | wxCANCEL; break;
+            default: wxStyle = wxOK; break;
         }
         switch (style & MB_ICONMASK) {
-        case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
-        case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
-        case MB_ICONWARNING: wxStyle |= wxICON_WARNING; break;
-        case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
-        default: break;
+            case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
+            case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
+            case MB_ICONWARNING: wxStyle |= wxICON_WARNING; break;
+            case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
+            default: break;
         }
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2)
             wxStyle |= wxNO_DEFAULT | wxCANCEL_DEFAULT;
@@ -83,10 +83,10 @@ void InstallWxMessageBox() {
         wxWindow* owner = g_modalDialogs.Innermost();
         wxMessageDialog box(owner ? owner : g_pMainFrame, ToWx(text), title, wxStyle);
         switch (RunModalDialog(box)) {
-        case wxID_YES: return IDYES;
-        case wxID_NO: return IDNO;
-        case wxID_CANCEL: return IDCANCEL;
-        default: return IDOK;
+            case wxID_YES: return IDYES;
+            case wxID_NO: return IDNO;
+            case wxID_CANCEL: return IDCANCEL;
+            default: return IDOK;
         }
     });
 }

@@ -20,9 +20,9 @@ namespace {
 
 wxCheckBoxState ToWxState(int state) {
     switch (state) {
-    case 1: return wxCHK_CHECKED;
-    case 2: return wxCHK_UNDETERMINED;
-    default: return wxCHK_UNCHECKED;
+        case 1: return wxCHK_CHECKED;
+        case 2: return wxCHK_UNDETERMINED;
+        default: return wxCHK_UNCHECKED;
     }
 }
 
@@ -44,8 +44,8 @@ bool CWxExportBrowser::BrowseForFolder(CString& folder) {
 }
 
 bool CWxExportBrowser::BrowseForCsvFile(const CString& folder, const CString& name, CString& path) {
-    wxFileDialog dialog(m_pParent, wxFileSelectorPromptStr, ToWx(folder), ToWx(name), L"CSV Files (*.csv)|*.csv|All Files|*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(m_pParent, wxFileSelectorPromptStr, ToWx(folder), ToWx(name),
+                        L"CSV Files (*.csv)|*.csv|All Files|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (RunModalDialog(dialog) != wxID_OK)
         return false;
     path = FromWx(dialog.GetPath());
@@ -63,8 +63,9 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
 
     auto* content = new wxStaticBoxSizer(wxHORIZONTAL, this, L"Content");
     wxWindow* contentBox = content->GetStaticBox();
-    m_pTree = new wxTreeListCtrl(contentBox, IDC_CONTENT_TREE, wxDefaultPosition, ConvertDialogToPixels(wxSize(146, 155)),
-                                 wxTL_SINGLE | wxTL_CHECKBOX | wxTL_3STATE | wxTL_NO_HEADER);
+    m_pTree =
+        new wxTreeListCtrl(contentBox, IDC_CONTENT_TREE, wxDefaultPosition, ConvertDialogToPixels(wxSize(146, 155)),
+                           wxTL_SINGLE | wxTL_CHECKBOX | wxTL_3STATE | wxTL_NO_HEADER);
     m_pTree->AppendColumn(wxString());
     content->Add(m_pTree, 1, wxEXPAND | wxALL, 4);
     auto* treeButtons = new wxBoxSizer(wxVERTICAL);
@@ -73,18 +74,21 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
         const wchar_t* text;
         int gapAfter;
     } buttons[] = {
-        {IDC_CHECK_ALL, L"Check All", 0},        {IDC_CLEAR_ALL, L"Clear", 0},
-        {IDC_TOGGLE_ALL, L"Toggle All", 8},      {IDC_CHECK_KEYWORDS, L"Keywords", 0},
+        {IDC_CHECK_ALL, L"Check All", 0},           {IDC_CLEAR_ALL, L"Clear", 0},
+        {IDC_TOGGLE_ALL, L"Toggle All", 8},         {IDC_CHECK_KEYWORDS, L"Keywords", 0},
         {IDC_CHECK_COMPETITORS, L"Competitors", 0}, {IDC_CHECK_SUMMARY, L"Summary", 0},
-        {IDC_CHECK_ADWORDS, L"AdWords", 0},      {IDC_CHECK_RESULTS, L"Search result", 8},
-        {IDC_EXPAND_ALL, L"Expand All", 0},      {IDC_COLLAPSE_ALL, L"Collapse All", 0},
+        {IDC_CHECK_ADWORDS, L"AdWords", 0},         {IDC_CHECK_RESULTS, L"Search result", 8},
+        {IDC_EXPAND_ALL, L"Expand All", 0},         {IDC_COLLAPSE_ALL, L"Collapse All", 0},
     };
     for (const auto& b : buttons) {
         treeButtons->Add(new wxButton(contentBox, b.id, b.text), 0, wxEXPAND | wxBOTTOM, b.gapAfter);
-        Bind(wxEVT_BUTTON, [this, id = b.id](wxCommandEvent&) {
-            m_model.OnTreeButton(id);
-            ShowTreeState();
-        }, b.id);
+        Bind(
+            wxEVT_BUTTON,
+            [this, id = b.id](wxCommandEvent&) {
+                m_model.OnTreeButton(id);
+                ShowTreeState();
+            },
+            b.id);
     }
     content->Add(treeButtons, 0, wxALL, 4);
 
@@ -94,7 +98,8 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
     m_pRangeFirst = new wxRadioButton(rangeBox, IDC_RANGE_FIRST, L"From 1 to ");
     m_pCount = new wxTextCtrl(rangeBox, IDC_RANGE_COUNT, ToWx(m_model.m_strCountText), wxDefaultPosition, wxDefaultSize,
                               wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS));
-    m_pSpin = new wxSpinButton(rangeBox, IDC_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    m_pSpin =
+        new wxSpinButton(rangeBox, IDC_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_pSpin->SetRange(CExportOptionModel::kSpinMin, CExportOptionModel::kSpinMax);
     (m_model.m_nRadio == 0 ? m_pRangeAll : m_pRangeFirst)->SetValue(true);
     range->Add(m_pRangeAll, 0, wxALL, 4);
@@ -116,8 +121,8 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
     m_pExtension = new wxComboBox(formatBox, IDC_EXTENSION, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                   wxCB_DROPDOWN);
     FillCombo(m_pExtension, m_model.m_arrExtensions, m_model.m_strExtensionText);
-    m_pDefaultPage = new wxComboBox(formatBox, IDC_DEFAULT_PAGE, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                    wxCB_DROPDOWN);
+    m_pDefaultPage = new wxComboBox(formatBox, IDC_DEFAULT_PAGE, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                    nullptr, wxCB_DROPDOWN);
     FillCombo(m_pDefaultPage, m_model.m_arrDefaultPages, m_model.m_strDefaultPageText);
     const std::pair<const wchar_t*, wxComboBox*> rows[] = {
         {L"Template:", m_pTemplate}, {L"Extension:", m_pExtension}, {L"Default page:", m_pDefaultPage}};
@@ -151,13 +156,16 @@ CExportOptionDlg::CExportOptionDlg(wxWindow* parent, CExportOptionModel& model)
     SyncSpin();
 
     Bind(wxEVT_TREELIST_ITEM_CHECKED, &CExportOptionDlg::OnItemChecked, this);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_EXPORT_BROWSE);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_EXPORT_BROWSE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) {
         m_model.OnRadio(e.GetId() == IDC_RANGE_ALL ? 0 : 1);
         UpdateEnabled();
     });
-    m_pSpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_pCount->ChangeValue(wxString::Format(L"%d", e.GetPosition())); });
+    m_pSpin->Bind(wxEVT_SPIN,
+                  [this](wxSpinEvent& e) { m_pCount->ChangeValue(wxString::Format(L"%d", e.GetPosition())); });
     // The arrows go on from what was typed.
     m_pCount->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SyncSpin(); });
     CentreOnParent();

@@ -110,8 +110,10 @@ void CTovanPropertySheet::FinishLayout() {
         buttons->Add(new wxButton(this, wxID_BACKWARD, L"< &Back"), 0, wxLEFT, 4);
         buttons->Add(new wxButton(this, wxID_FORWARD, L"&Next >"), 0, wxLEFT, 4);
         buttons->Add(new wxButton(this, wxID_OK, L"&Finish"), 0, wxLEFT, 12);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(m_pBook->GetSelection() - 1); }, wxID_BACKWARD);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(m_pBook->GetSelection() + 1); }, wxID_FORWARD);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(m_pBook->GetSelection() - 1); }, wxID_BACKWARD);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPage(m_pBook->GetSelection() + 1); }, wxID_FORWARD);
     } else {
         buttons->Add(new wxButton(this, wxID_OK), 0, wxLEFT, 4);
         // A tab the user picks: GTK may still put the focus on the tab itself, so ours comes after.
@@ -180,16 +182,13 @@ void CTovanPropertySheet::OnCharHook(wxKeyEvent& event) {
         target = wxWindow::FindFocus();
     if (dynamic_cast<wxButton*>(target))
         focus = EEnterFocus::Button;
-    else if (auto* text = dynamic_cast<wxTextCtrl*>(target); text && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER)))
+    else if (auto* text = dynamic_cast<wxTextCtrl*>(target);
+             text && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER)))
         focus = EEnterFocus::TextWantsEnter;
     switch (GetSheetEnterAction(m_bWizard, focus)) {
-    case ESheetEnterAction::PassOn:
-        event.Skip();
-        return;
-    case ESheetEnterAction::PressOk:
-    case ESheetEnterAction::PressFinish:
-        PressButton(wxID_OK);
-        return;
+        case ESheetEnterAction::PassOn: event.Skip(); return;
+        case ESheetEnterAction::PressOk:
+        case ESheetEnterAction::PressFinish: PressButton(wxID_OK); return;
     }
 }
 

@@ -55,12 +55,12 @@ constexpr int kForcedCloseWaitSeconds = 5;
 
 EFrameKey FrameKey(int code) {
     switch (code) {
-    case WXK_TAB: return EFrameKey::Tab;
-    case WXK_LEFT: return EFrameKey::Left;
-    case WXK_RIGHT: return EFrameKey::Right;
-    case WXK_F6: return EFrameKey::F6;
-    case 'F': return EFrameKey::F;
-    default: return EFrameKey::Other;
+        case WXK_TAB: return EFrameKey::Tab;
+        case WXK_LEFT: return EFrameKey::Left;
+        case WXK_RIGHT: return EFrameKey::Right;
+        case WXK_F6: return EFrameKey::F6;
+        case 'F': return EFrameKey::F;
+        default: return EFrameKey::Other;
     }
 }
 
@@ -81,14 +81,13 @@ void PostMainFrameNotify(int32_t code, long lParam) {
 }
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, ResText(57344), wxDefaultPosition, wxSize(1000, 700)),
-      CWxExportHost(this), m_browse(CQuillaryDataManager::GetInstance(), *this),
-      m_data(CQuillaryDataManager::GetInstance()) {
+    : wxFrame(nullptr, wxID_ANY, ResText(57344), wxDefaultPosition, wxSize(1000, 700)), CWxExportHost(this),
+      m_browse(CQuillaryDataManager::GetInstance(), *this), m_data(CQuillaryDataManager::GetInstance()) {
     g_pMainFrame = this;
     SetPrintBackend(&m_printBackend);
     long stored = 0;
-    theApp.m_nAppLook = ReadAppLook(wxConfigBase::Get()->Read("ApplicationLook", &stored)
-                                        ? std::optional<long>(stored) : std::nullopt);
+    theApp.m_nAppLook =
+        ReadAppLook(wxConfigBase::Get()->Read("ApplicationLook", &stored) ? std::optional<long>(stored) : std::nullopt);
     SetIcons(GetProgramIcons());
     SetMinSize(wxSize(640, 480));
 
@@ -123,15 +122,20 @@ CMainFrame::CMainFrame()
         }
     });
     Bind(EVT_MAINFRAME_NOTIFY, &CMainFrame::OnMainFrameNotify, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     // The application menu shows Exit with Ctrl+Q, but a popup menu binds no key: the frame does.
     wxAcceleratorEntry exitKey(wxACCEL_CTRL, 'Q', wxID_EXIT);
     SetAcceleratorTable(wxAcceleratorTable(1, &exitKey));
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnApplicationLook(static_cast<unsigned>(e.GetId())); },
-         ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_OFF_2007_AQUA);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) { theApp.OnAppAbout(); }, wxID_ABOUT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnExportHtml(); }, ID_EXPORT_HTML);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnExportCsv(); }, ID_EXPORT_CSV);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& e) { OnApplicationLook(static_cast<unsigned>(e.GetId())); },
+        ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_OFF_2007_AQUA);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) { theApp.OnAppAbout(); }, wxID_ABOUT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnExportHtml(); }, ID_EXPORT_HTML);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnExportCsv(); }, ID_EXPORT_CSV);
 
     // The project and analysis commands run on the one engine; its progress window and captcha
     // window are ours.
@@ -141,18 +145,27 @@ CMainFrame::CMainFrame()
                                                        *m_pCommandWindow);
     m_pProgressView = std::make_unique<CAnalyzeProgressWndView>(this);
     g_AnalyzeProgressDlg.m_pView = m_pProgressView.get();
-    m_pCaptchaPrompt = std::make_unique<CCaptchaPromptWx>(this, [this]() -> wxWindow* { return m_pProgressView->GetWindow(); });
+    m_pCaptchaPrompt =
+        std::make_unique<CCaptchaPromptWx>(this, [this]() -> wxWindow* { return m_pProgressView->GetWindow(); });
     engine.SetCaptchaPrompt(m_pCaptchaPrompt.get());
     // The main view's "Edit keyword" opens the sheet of the project it shows.
     m_browse.SetProjectEditor(m_pCommands.get());
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnStartSearch(); }, ID_START_SEARCH);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnAnalyzeFromTree(); }, ID_PROJECT_ANALYZE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnNewProject(); }, ID_PROJECT_NEW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->EditProject(CString()); }, ID_PROJECT_EDIT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnDeleteProject(); }, ID_PROJECT_DELETE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnCloneProject(); }, ID_PROJECT_CLONE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->ShowOptions(-1); }, ID_OPTION);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnHelp(); }, ID_HELP_PAGE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnStartSearch(); }, ID_START_SEARCH);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnAnalyzeFromTree(); }, ID_PROJECT_ANALYZE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnNewProject(); }, ID_PROJECT_NEW);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->EditProject(CString()); }, ID_PROJECT_EDIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnDeleteProject(); }, ID_PROJECT_DELETE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnCloneProject(); }, ID_PROJECT_CLONE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->ShowOptions(-1); }, ID_OPTION);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_pCommands->OnHelp(); }, ID_HELP_PAGE);
 
     const auto projectsExist = [](wxUpdateUIEvent& e) {
         e.Enable(CQuillaryDataManager::GetInstance().m_arrProjects.GetSize() > 0);
@@ -160,14 +173,22 @@ CMainFrame::CMainFrame()
     for (int id : {ID_START_SEARCH, ID_EXPORT_CSV, ID_EXPORT_HTML, ID_PROJECT_ANALYZE})
         Bind(wxEVT_UPDATE_UI, projectsExist, id);
     for (int id : {ID_PROJECT_EDIT, ID_PROJECT_DELETE, ID_PROJECT_CLONE})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_pCommands->OnUpdateProjectCommand()); }, id);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, ID_EXPORT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnBack(); }, ID_BROWSE_BACK);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnNext(); }, ID_BROWSE_NEXT);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(OnUpdateBack()); }, ID_BROWSE_BACK);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(OnUpdateNext()); }, ID_BROWSE_NEXT);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(IsAppLookMarked(static_cast<unsigned>(e.GetId()), theApp.m_nAppLook)); },
-         ID_VIEW_APPLOOK_OFF_2007_BLUE, ID_VIEW_APPLOOK_OFF_2007_AQUA);
+        Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_pCommands->OnUpdateProjectCommand()); }, id);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, ID_EXPORT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnBack(); }, ID_BROWSE_BACK);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnNext(); }, ID_BROWSE_NEXT);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(OnUpdateBack()); }, ID_BROWSE_BACK);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(OnUpdateNext()); }, ID_BROWSE_NEXT);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& e) { e.Check(IsAppLookMarked(static_cast<unsigned>(e.GetId()), theApp.m_nAppLook)); },
+        ID_VIEW_APPLOOK_OFF_2007_BLUE, ID_VIEW_APPLOOK_OFF_2007_AQUA);
 
     m_loader.LoadStartupData(m_data, *this, GetStartupFolders());
     m_strConfigPath = m_loader.GetConfigPath();
@@ -304,7 +325,8 @@ void CMainFrame::ApplyLookToRibbon() {
     else
         art = new wxRibbonMSWArtProvider();
     if (look.primary)
-        art->SetColourScheme(RgbColour(*look.primary), RgbColour(look.secondary.value_or(0xFFDF72)), RgbColour(look.tertiary.value_or(0)));
+        art->SetColourScheme(RgbColour(*look.primary), RgbColour(look.secondary.value_or(0xFFDF72)),
+                             RgbColour(look.tertiary.value_or(0)));
     m_wndRibbonBar->SetArtProvider(art);
     m_pMainButtonStrip->SetBackgroundColour(art->GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR));
     m_pMainButtonStrip->Refresh();
@@ -345,13 +367,14 @@ void CMainFrame::CreateDockingWindows() {
 void CMainFrame::RestoreLayout() {
     wxConfigBase* config = wxConfigBase::Get();
     long width = 0, height = 0, x = 0, y = 0;
-    if (config->Read("MainFrame/Width", &width) && config->Read("MainFrame/Height", &height) && width > 0 && height > 0) {
+    if (config->Read("MainFrame/Width", &width) && config->Read("MainFrame/Height", &height) && width > 0 &&
+        height > 0) {
         const bool placed = config->Read("MainFrame/X", &x) && config->Read("MainFrame/Y", &y);
         // The saved place may belong to another screen or scale: the window is kept inside the
         // client area of the display it lands on, in the window's own pixels.
         CWindowRect rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)};
-        int display = placed ? wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2))
-                             : wxNOT_FOUND;
+        int display =
+            placed ? wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)) : wxNOT_FOUND;
         if (display == wxNOT_FOUND)
             display = wxDisplay::GetFromWindow(this);
         const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
@@ -404,9 +427,12 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
         // seconds to stop, and the window closes once the run's command has returned, since
         // that command still shows the project on it.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kForcedCloseWaitSeconds);
-        RunNestedLoopUntil([until] { return CADThreadManager::GetInstance().GetRunningThreadCount() == 0 ||
-                                            std::chrono::steady_clock::now() >= until; },
-                           nullptr);
+        RunNestedLoopUntil(
+            [until] {
+                return CADThreadManager::GetInstance().GetRunningThreadCount() == 0 ||
+                       std::chrono::steady_clock::now() >= until;
+            },
+            nullptr);
         m_bCloseAfterRun = true;
         return;
     }
@@ -420,30 +446,17 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 }
 
 void CMainFrame::OnCharHook(wxKeyEvent& event) {
-    const EFrameAction action = MapFrameKey(FrameKey(event.GetKeyCode()), event.ControlDown(), event.ShiftDown(),
-                                            event.AltDown());
+    const EFrameAction action =
+        MapFrameKey(FrameKey(event.GetKeyCode()), event.ControlDown(), event.ShiftDown(), event.AltDown());
     switch (action) {
-    case EFrameAction::SwitchMainTab:
-        m_wndView->SwitchTab();
-        return;
-    case EFrameAction::SwitchLowerTab:
-        m_wndSubListView->SwitchTab();
-        return;
-    case EFrameAction::Back:
-        OnBack();
-        return;
-    case EFrameAction::Next:
-        OnNext();
-        return;
-    case EFrameAction::NextPane:
-    case EFrameAction::PreviousPane:
-        MoveFocusBetweenPanes(action == EFrameAction::NextPane);
-        return;
-    case EFrameAction::AppMenu:
-        ShowAppMenu();
-        return;
-    case EFrameAction::None:
-        break;
+        case EFrameAction::SwitchMainTab: m_wndView->SwitchTab(); return;
+        case EFrameAction::SwitchLowerTab: m_wndSubListView->SwitchTab(); return;
+        case EFrameAction::Back: OnBack(); return;
+        case EFrameAction::Next: OnNext(); return;
+        case EFrameAction::NextPane:
+        case EFrameAction::PreviousPane: MoveFocusBetweenPanes(action == EFrameAction::NextPane); return;
+        case EFrameAction::AppMenu: ShowAppMenu(); return;
+        case EFrameAction::None: break;
     }
     event.Skip();
 }

@@ -41,7 +41,9 @@ void RunNestedLoopUntil(const std::function<bool()>& done, const std::function<v
     loop.Run();
 }
 
-int CMainFrameCommandWindow::GetSelectedProjectIndex() const { return m_frame.m_wndProjectView->GetSelectedProjectIndex(); }
+int CMainFrameCommandWindow::GetSelectedProjectIndex() const {
+    return m_frame.m_wndProjectView->GetSelectedProjectIndex();
+}
 int CMainFrameCommandWindow::GetContextProject() const { return m_frame.m_wndProjectView->GetContextProject(); }
 void CMainFrameCommandWindow::FillProjectTree() { m_frame.m_wndProjectView->FillProjectTree(); }
 void CMainFrameCommandWindow::InsertProjectItem(int index) { m_frame.m_wndProjectView->InsertProjectItem(index); }
@@ -106,4 +108,6 @@ void CMainFrameCommandWindow::OpenUrl(const CString& url) { ShellOpenTarget(ToUt
 
 void CMainFrameCommandWindow::EnableWindow(bool enable) { m_frame.Enable(enable); }
 
-void CMainFrameCommandWindow::PostNotify(int code, int64_t lParam) { PostMainFrameNotify(code, static_cast<long>(lParam)); }
+void CMainFrameCommandWindow::PostNotify(int code, int64_t lParam) {
+    PostMainFrameNotify(code, static_cast<long>(lParam));
+}

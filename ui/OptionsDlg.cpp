@@ -22,13 +22,15 @@ namespace {
 void DigitsOnly(wxTextCtrl* edit) {
     edit->Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
-        if ((key >= '0' && key <= '9') || key < WXK_SPACE || key == WXK_DELETE || key >= WXK_START || event.HasAnyModifiers())
+        if ((key >= '0' && key <= '9') || key < WXK_SPACE || key == WXK_DELETE || key >= WXK_START ||
+            event.HasAnyModifiers())
             event.Skip();
     });
 }
 
 wxTextCtrl* NumberEdit(wxWindow* parent, int id, const CString& value, int width) {
-    auto* edit = new wxTextCtrl(parent, id, ToWx(value), wxDefaultPosition, parent->ConvertDialogToPixels(wxSize(width, -1)));
+    auto* edit =
+        new wxTextCtrl(parent, id, ToWx(value), wxDefaultPosition, parent->ConvertDialogToPixels(wxSize(width, -1)));
     DigitsOnly(edit);
     return edit;
 }
@@ -39,11 +41,11 @@ void KeepArrowKeys(wxTextCtrl* edit, std::function<void(int)> step) {
     edit->Bind(wxEVT_KEY_DOWN, [step = std::move(step)](wxKeyEvent& event) {
         int delta = 0;
         switch (event.GetKeyCode()) {
-        case WXK_UP:
-        case WXK_NUMPAD_UP: delta = 1; break;
-        case WXK_DOWN:
-        case WXK_NUMPAD_DOWN: delta = -1; break;
-        default: break;
+            case WXK_UP:
+            case WXK_NUMPAD_UP: delta = 1; break;
+            case WXK_DOWN:
+            case WXK_NUMPAD_DOWN: delta = -1; break;
+            default: break;
         }
         if (delta == 0 || event.HasAnyModifiers()) {
             event.Skip();
@@ -73,7 +75,8 @@ COptionGeneralPage::COptionGeneralPage(wxWindow* parent, COptionGeneralModel& mo
     m_cbDepth = new wxChoice(this, IDC_OPT_DEPTH);
     perfGrid->Add(Label(this, L"Search depth (number of results):"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     perfGrid->Add(m_cbDepth);
-    perfGrid->Add(Label(this, L"Maxium number of simultaneous connections:"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    perfGrid->Add(Label(this, L"Maxium number of simultaneous connections:"), 0,
+                  wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     auto* connections = new wxBoxSizer(wxHORIZONTAL);
     connections->Add(NumberEdit(this, IDC_OPT_CONNECTIONS, fields.connections, 60));
     SetupSpins(connections, IDC_OPT_CONNECTIONS, 1046);
@@ -160,12 +163,14 @@ bool COptionGeneralPage::ReadControls() {
 
 // ---------------------------------------------------------------------------------------------
 
-COptionProxyPage::COptionProxyPage(wxWindow* parent, COptionProxyModel& model) : wxPanel(parent, wxID_ANY), m_model(model) {
+COptionProxyPage::COptionProxyPage(wxWindow* parent, COptionProxyModel& model)
+    : wxPanel(parent, wxID_ANY), m_model(model) {
     const COptionProxyFields fields = model.ToFields();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* intro = Label(this, L"If your internet connection requires a proxy server, input server name and port information. "
-                              L"If your internet connection does not require a proxy server, if your are unsure, leave the "
-                              L"fields blank.");
+    auto* intro =
+        Label(this, L"If your internet connection requires a proxy server, input server name and port information. "
+                    L"If your internet connection does not require a proxy server, if your are unsure, leave the "
+                    L"fields blank.");
     intro->Wrap(ConvertDialogToPixels(wxSize(275, -1)).x);
     sizer->Add(intro, 0, wxBOTTOM, 10);
     auto* server = new wxBoxSizer(wxHORIZONTAL);

@@ -69,8 +69,9 @@ CPrjDataListView::CPrjDataListView(wxWindow* parent)
     });
     Bind(wxEVT_PAINT, &CPrjDataListView::OnPaint, this);
     Bind(wxEVT_MENU, &CPrjDataListView::OnListCommand, this, ID_LIST_DELETE, ID_KEYWORD_EDIT);
-    Bind(wxEVT_MENU, [](wxCommandEvent& e) { PostMainFrameNotify(MFN_SWITCH_PROJECT, e.GetId()); },
-         ID_SWITCH_PROJECT_FIRST, ID_SWITCH_PROJECT_LAST);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent& e) { PostMainFrameNotify(MFN_SWITCH_PROJECT, e.GetId()); },
+        ID_SWITCH_PROJECT_FIRST, ID_SWITCH_PROJECT_LAST);
 }
 
 CTListCtrl* CPrjDataListView::GetListCtrl(int index) const {

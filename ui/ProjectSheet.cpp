@@ -25,9 +25,7 @@ void FillChoice(wxChoice* choice, const std::vector<CComboItem>& items, int sele
     choice->SetSelection(selection >= 0 && selection < static_cast<int>(items.size()) ? selection : wxNOT_FOUND);
 }
 
-wxStaticText* Label(wxWindow* parent, int id, const wchar_t* text) {
-    return new wxStaticText(parent, id, text);
-}
+wxStaticText* Label(wxWindow* parent, int id, const wchar_t* text) { return new wxStaticText(parent, id, text); }
 
 } // namespace
 
@@ -36,7 +34,8 @@ CString GetKeywordToolUrl() { return MakerSiteUrl(u"/varnolt/keyword-tool.html")
 // ---------------------------------------------------------------------------------------------
 
 CKeywordsEdit::CKeywordsEdit(wxWindow* parent, wxWindowID id)
-    : wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxVSCROLL) {
+    : wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
+                 wxTE_MULTILINE | wxTE_PROCESS_ENTER | wxVSCROLL) {
     Bind(wxEVT_TEXT_PASTE, &CKeywordsEdit::OnPaste, this);
     Bind(wxEVT_KEY_DOWN, &CKeywordsEdit::OnKeyDown, this);
 }

@@ -56,7 +56,8 @@ CProjectView::CProjectView(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_wndTree->Bind(wxEVT_CONTEXT_MENU, &CProjectView::OnContextMenu, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_wndTree->SetFocus(); });
     for (int id : {ID_PROJECT_EDIT, ID_PROJECT_DELETE})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetSelectedProjectIndex() >= 0); }, id);
+        Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(GetSelectedProjectIndex() >= 0); }, id);
     FillProjectTree();
 }
 
@@ -131,7 +132,8 @@ void CProjectView::RenameSelectedProjectItem() {
         LogError("RenameSelectedProjectItem: no project item is selected");
         return;
     }
-    const int index = CQuillaryDataManager::GetInstance().FindProjectById(static_cast<int>(ProjectIdFromItemData(data)));
+    const int index =
+        CQuillaryDataManager::GetInstance().FindProjectById(static_cast<int>(ProjectIdFromItemData(data)));
     if (index < 0) {
         LogError("RenameSelectedProjectItem: no project has id %d", static_cast<int64_t>(ProjectIdFromItemData(data)));
         return;

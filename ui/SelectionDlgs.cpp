@@ -113,7 +113,8 @@ void CPrjSelDlg::OnOk(wxCommandEvent&) {
 }
 
 CColSelDlg::CColSelDlg(wxWindow* parent, const std::vector<CListColInitParam>& columns, std::vector<int32_t>& states)
-    : wxDialog(parent, wxID_ANY, L"Field select", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : wxDialog(parent, wxID_ANY, L"Field select", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_arrColumns(columns), m_arrStates(states) {
     SetupColumn();
     Arrange(*this, L"Please select fields:", m_pList, Buttons(this, {{wxID_OK, L"OK"}, {wxID_CANCEL, L"Cancel"}}));
@@ -151,11 +152,18 @@ CDupKeywordsDlg::CDupKeywordsDlg(wxWindow* parent, std::vector<CDupKeywordItem>&
       m_arrItems(items) {
     m_pList = MakeList(this, IDC_DUP_LIST, g_DupKeywordColumns, wxSize(280, 180));
     Arrange(*this,
-            L"Below keywords are exist in other projects with same cofiguration. Do you want remove them from current project?",
+            L"Below keywords are exist in other projects with same cofiguration. Do you want remove them from current "
+            L"project?",
             m_pList, Buttons(this, {{ID_DUP_REMOVE, L"Remove"}, {wxID_OK, L"No"}, {wxID_CANCEL, L"Cancel"}}));
     FillList();
     Bind(wxEVT_BUTTON, &CDupKeywordsDlg::OnRemove, this, ID_DUP_REMOVE);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadChecks(); EndModal(wxID_OK); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            ReadChecks();
+            EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 void CDupKeywordsDlg::FillList() {
@@ -182,9 +190,9 @@ void CDupKeywordsDlg::OnRemove(wxCommandEvent&) {
 int CDupKeywordsPromptWx::Run(std::vector<CDupKeywordItem>& items) {
     CDupKeywordsDlg dialog(m_pParent, items);
     switch (RunModalDialog(dialog)) {
-    case ID_DUP_REMOVE: return ID_DUP_REMOVE;
-    case wxID_OK: return IDOK;
-    case wxID_CANCEL: return IDCANCEL;
-    default: return 0;
+        case ID_DUP_REMOVE: return ID_DUP_REMOVE;
+        case wxID_OK: return IDOK;
+        case wxID_CANCEL: return IDCANCEL;
+        default: return 0;
     }
 }

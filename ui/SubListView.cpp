@@ -36,9 +36,7 @@ CSubListView::CSubListView(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     });
 }
 
-CTListCtrl* CSubListView::GetListCtrl(int index) const {
-    return index == 0 || index == 1 ? m_lists[index] : nullptr;
-}
+CTListCtrl* CSubListView::GetListCtrl(int index) const { return index == 0 || index == 1 ? m_lists[index] : nullptr; }
 
 CListCtrlModel* CSubListView::GetList(int index) { return m_pair.GetList(index); }
 

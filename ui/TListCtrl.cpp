@@ -35,7 +35,8 @@ constexpr int kHeaderMargin = 8;
 
 wxColour UrlColour() {
     // Blue; on a dark theme the links' lighter blue, which stays readable.
-    return wxSystemSettings::GetAppearance().IsDark() ? RgbColour(GetHyperlinkColour(false, true)) : RgbColour(0x0000FF);
+    return wxSystemSettings::GetAppearance().IsDark() ? RgbColour(GetHyperlinkColour(false, true))
+                                                      : RgbColour(0x0000FF);
 }
 
 class WxClipboard : public IListClipboard {
@@ -65,7 +66,8 @@ public:
         if (const int check = m_model.GetCheckState(row); check != 0 && m_index == 0) {
             const wxSize box = wxRendererNative::Get().GetCheckBoxSize(&grid);
             const wxRect boxRect(area.x + kTextMargin, area.y + (area.height - box.y) / 2, box.x, box.y);
-            wxRendererNative::Get().DrawCheckBox(&grid, dc, boxRect, check == 2 ? static_cast<int>(wxCONTROL_CHECKED) : 0);
+            wxRendererNative::Get().DrawCheckBox(&grid, dc, boxRect,
+                                                 check == 2 ? static_cast<int>(wxCONTROL_CHECKED) : 0);
             area.x += box.x + 2 * kTextMargin;
             area.width -= box.x + 2 * kTextMargin;
         }
@@ -99,8 +101,8 @@ public:
         wxRect textRect = area;
         textRect.Deflate(kTextMargin, 0);
         wxDCClipper clip(dc, rect);
-        grid.DrawTextRectangle(dc, FitCellText(dc, ToWx(text), textRect.width),
-                               textRect, m_column.nFormat == LVCFMT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT,
+        grid.DrawTextRectangle(dc, FitCellText(dc, ToWx(text), textRect.width), textRect,
+                               m_column.nFormat == LVCFMT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT,
                                wxALIGN_CENTER_VERTICAL);
     }
 
@@ -168,7 +170,8 @@ private:
 };
 
 CTListCtrl::CTListCtrl(wxWindow* parent, wxWindowID id, std::unique_ptr<CListCtrlModel> model, long style)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, style), m_pModel(model ? std::move(model) : std::make_unique<CListCtrlModel>()),
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, style),
+      m_pModel(model ? std::move(model) : std::make_unique<CListCtrlModel>()),
       m_pClipboard(std::make_unique<WxClipboard>()) {
     m_pModel->SetView(this);
     m_pModel->SetClipboard(m_pClipboard.get());
@@ -258,7 +261,8 @@ bool CTListCtrl::HitTestLink(const wxPoint& point, int& row, int& column) const 
     const wxRect cell = m_pGrid->CellToRect(row, column);
     wxFont font = m_pGrid->GetDefaultCellFont();
     int width = 0, height = 0;
-    m_pGrid->GetGridWindow()->GetTextExtent(ToWx(m_pModel->GetItemText(row, column)), &width, &height, nullptr, nullptr, &font);
+    m_pGrid->GetGridWindow()->GetTextExtent(ToWx(m_pModel->GetItemText(row, column)), &width, &height, nullptr, nullptr,
+                                            &font);
     const CListRect text = GetLinkTextRect({cell.x, cell.y + 2, cell.width, cell.height}, width);
     return RectContains(text, logical.x, logical.y);
 }
@@ -272,12 +276,12 @@ void CTListCtrl::OnCellClick(int row, int column, const wxPoint& point) {
 void CTListCtrl::OnKeyDown(wxKeyEvent& event) {
     EListKey key = EListKey::Other;
     switch (event.GetKeyCode()) {
-    case WXK_DELETE: key = EListKey::Delete; break;
-    case 'A': key = EListKey::A; break;
-    case 'C': key = EListKey::C; break;
-    case 'R': key = EListKey::R; break;
-    case WXK_SPACE: key = EListKey::Space; break;
-    default: break;
+        case WXK_DELETE: key = EListKey::Delete; break;
+        case 'A': key = EListKey::A; break;
+        case 'C': key = EListKey::C; break;
+        case 'R': key = EListKey::R; break;
+        case WXK_SPACE: key = EListKey::Space; break;
+        default: break;
     }
     // Caught before the grid, which would copy its own block on Ctrl+C.
     if (key != EListKey::Other && m_pModel->OnKeyDown(key, event.ControlDown()))
@@ -308,11 +312,11 @@ void CTListCtrl::OnMenuCommand(wxCommandEvent& event) {
     if (m_pModel->OnCommand(event.GetId()))
         return;
     switch (event.GetId()) {
-    case ID_LIST_CUSTOM_COPY: OnCustomCopy(); return;
-    case ID_LIST_EXPORT_CSV: OnExportListCsv(); return;
-    case ID_LIST_EXPORT_HTML: OnExportListHtml(); return;
-    case ID_LIST_PRINT: OnPrintList(); return;
-    default: break;
+        case ID_LIST_CUSTOM_COPY: OnCustomCopy(); return;
+        case ID_LIST_EXPORT_CSV: OnExportListCsv(); return;
+        case ID_LIST_EXPORT_HTML: OnExportListHtml(); return;
+        case ID_LIST_PRINT: OnPrintList(); return;
+        default: break;
     }
     if (m_pCommandTarget && m_pCommandTarget != this) {
         wxCommandEvent forwarded(wxEVT_MENU, event.GetId());
@@ -360,8 +364,8 @@ void CTListCtrl::SyncShape() {
         std::vector<int> widths;
         int total = 0;
         for (int c = 0; c < cols; ++c) {
-            widths.push_back(std::max(m_pGrid->FromDIP(m_pModel->m_arrColumns[static_cast<size_t>(c)].nWidth),
-                                      GetCaptionWidth(c)));
+            widths.push_back(
+                std::max(m_pGrid->FromDIP(m_pModel->m_arrColumns[static_cast<size_t>(c)].nWidth), GetCaptionWidth(c)));
             total += widths.back();
         }
         ChangeHeader(total, [&] {
@@ -508,7 +512,8 @@ void CTListCtrl::LayOutGrid() {
     GtkRequisition minimum{};
     if (GTK_IS_SCROLLED_WINDOW(m_pGrid->GetHandle())) {
         GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(m_pGrid->GetHandle());
-        for (GtkWidget* bar : {gtk_scrolled_window_get_hscrollbar(scrolled), gtk_scrolled_window_get_vscrollbar(scrolled)}) {
+        for (GtkWidget* bar :
+             {gtk_scrolled_window_get_hscrollbar(scrolled), gtk_scrolled_window_get_vscrollbar(scrolled)}) {
             GtkRequisition barMinimum{};
             if (bar)
                 gtk_widget_get_preferred_size(bar, &barMinimum, nullptr);
@@ -562,9 +567,8 @@ void CTListCtrl::OnExportListCsv() {
 }
 
 void CTListCtrl::OnExportListHtml() {
-    RunListExport(this, [this](IExportCommandHost& host) {
-        RunExportListHtmlCommand(host, *this, GetExportDocumentsFolder());
-    });
+    RunListExport(
+        this, [this](IExportCommandHost& host) { RunExportListHtmlCommand(host, *this, GetExportDocumentsFolder()); });
 }
 
 void CTListCtrl::OnPrintList() {

@@ -17,7 +17,7 @@ public:
     CViewListCtrl(wxWindow* parent, wxWindowID id);
     ~CViewListCtrl() override;
 
-    std::function<void()> m_onLinkClick;   // a click on the text of a link or URL cell
+    std::function<void()> m_onLinkClick; // a click on the text of a link or URL cell
     std::function<void()> m_onDoubleClick;
     std::function<void()> m_onSelectionChanged; // a row's selected state toggled
 

@@ -201,7 +201,8 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
     steps.beforeStart = [&] {
         testClock.emplace(clock);
         for (int i = 0; i < 3; ++i)
-            m_engine.m_arrThreads.push_back(std::make_unique<CLoopbackWorker>(&m_engine, std::chrono::milliseconds(500)));
+            m_engine.m_arrThreads.push_back(
+                std::make_unique<CLoopbackWorker>(&m_engine, std::chrono::milliseconds(500)));
     };
     steps.wait = [&] {
         while (m_engine.GetRunningThreadCount() > 0) {
@@ -210,7 +211,8 @@ TEST_F(AnalysisRunTest, TwoProjectsAreSearchedOnThreeAddressesAndTheFinishedOneI
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
-    ASSERT_TRUE(RunAnalysis(m_engine, {12, 11}, &m_mainWindow, [this] { Dispatch(); }, steps));
+    ASSERT_TRUE(RunAnalysis(
+        m_engine, {12, 11}, &m_mainWindow, [this] { Dispatch(); }, steps));
     testClock.reset();
     server.Stop();
 
@@ -342,8 +344,8 @@ TEST_F(AnalysisRunTest, CancelEndsARunOfEndlessCaptchasWithinTwoSeconds) {
 
     const struct {
         const char* name;
-        int answers;      // the user answers this many windows, then presses Cancel
-        bool showing;     // with a captcha window showing
+        int answers;  // the user answers this many windows, then presses Cancel
+        bool showing; // with a captcha window showing
     } cases[] = {{"while a captcha shows", 2, true}, {"after five captchas failed the try", 5, false}};
     int id = 40;
     for (const auto& c : cases) {

@@ -19,9 +19,9 @@ TEST(AnalyzeProgressDlg, RangeAndPositionScaleIntoTheBar) {
         {int64_t{1} << 30, int64_t{1} << 30, 0, 1 << 30, 1 << 30},
         {(int64_t{1} << 30) + 1, (int64_t{1} << 30) + 1, 20, 1024, 1024},
         {1'342'177'280, 671'088'640, 20, 1280, 640},
-        {101, 500, 0, 101, 101},  // above the upper bound: the upper bound
-        {101, -5, 0, 101, 0},     // negative: 0
-        {0, 0, 0, 1, 0},          // the bar's maximum is at least 1
+        {101, 500, 0, 101, 101}, // above the upper bound: the upper bound
+        {101, -5, 0, 101, 0},    // negative: 0
+        {0, 0, 0, 1, 0},         // the bar's maximum is at least 1
         {INT64_MAX, INT64_MAX, 20, INT32_MAX, INT32_MAX},
     };
     CAnalyzeProgressDlg dlg;

@@ -22,21 +22,21 @@ std::string Mutate(const std::string& bytes, std::mt19937& rng) {
     const int changes = 1 + static_cast<int>(rng() % 4);
     for (int i = 0; i < changes && !out.empty(); ++i) {
         switch (kind(rng)) {
-        case 0: // one byte changed
-            out[at(rng) % out.size()] = static_cast<char>(byte(rng));
-            break;
-        case 1: // a count or length blown up
-            out[at(rng) % out.size()] = static_cast<char>(0xFF);
-            break;
-        case 2: // cut short
-            out.resize(at(rng) % out.size());
-            break;
-        default: // a run repeated
-        {
-            size_t from = at(rng) % out.size();
-            out.insert(from, out.substr(from, 16));
-            break;
-        }
+            case 0: // one byte changed
+                out[at(rng) % out.size()] = static_cast<char>(byte(rng));
+                break;
+            case 1: // a count or length blown up
+                out[at(rng) % out.size()] = static_cast<char>(0xFF);
+                break;
+            case 2: // cut short
+                out.resize(at(rng) % out.size());
+                break;
+            default: // a run repeated
+            {
+                size_t from = at(rng) % out.size();
+                out.insert(from, out.substr(from, 16));
+                break;
+            }
         }
     }
     return out;

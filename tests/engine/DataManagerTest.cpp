@@ -107,8 +107,13 @@ TEST_F(DataManagerTest, LoadsTheLayoutBackWithSwappedLocationKeys) {
 
 TEST_F(DataManagerTest, TrickyKeywordsSurviveARoundTrip) {
     CQLProject p = MakeProject(1, u"Tricky");
-    const char16_t* keywords[] = {u"a \"quoted\" word", u"<tag> & #hash", u"back\\slash\\", u"two\nlines\rhere",
-                                  u"caf\u00e9 \u65e5\u672c \U0001F600", u"  spaced  ", u"=equals="};
+    const char16_t* keywords[] = {u"a \"quoted\" word",
+                                  u"<tag> & #hash",
+                                  u"back\\slash\\",
+                                  u"two\nlines\rhere",
+                                  u"caf\u00e9 \u65e5\u672c \U0001F600",
+                                  u"  spaced  ",
+                                  u"=equals="};
     for (const char16_t* k : keywords)
         p.m_arrKeywords.Add(k);
     m_dm.m_arrProjects.Add(p);

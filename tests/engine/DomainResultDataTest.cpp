@@ -17,7 +17,8 @@ struct AdSpec {
 };
 
 // A keyword record whose ads get their order numbers from the merge, page by page.
-CKeywordResultData Keyword(const std::vector<AdSpec>& ads, const std::vector<std::pair<const char*, int>>& results = {}) {
+CKeywordResultData Keyword(const std::vector<AdSpec>& ads,
+                           const std::vector<std::pair<const char*, int>>& results = {}) {
     CKeywordResultData data;
     for (const AdSpec& want : ads) {
         CArray<CAdwordItem> page;
@@ -55,29 +56,29 @@ TEST(DomainResultData, WeightsAreOneOverPAndTheLogRatioToTheLastBit) {
         uint32_t w;
     };
     const Case cases[] = {
-        {1, 0x3F800000u, 0x3F800000u}, // a 1, w 1
-        {2, 0x3F000000u, 0x3F591653u}, // a 0.5, w 0.847996891
-        {3, 0x3EAAAAABu, 0x3F08F77Fu}, // a 0.333333343, w 0.535026491
-        {4, 0x3E800000u, 0x3ED91653u}, // a 0.25, w 0.423998445
-        {5, 0x3E4CCCCDu, 0x3EBAFD1Eu}, // a 0.200000003, w 0.365212381
-        {6, 0x3E2AAAABu, 0x3EA7F62Bu}, // a 0.166666672, w 0.328049988
-        {7, 0x3E124925u, 0x3E9AA7F3u}, // a 0.142857149, w 0.302062601
-        {8, 0x3E000000u, 0x3E90B98Du}, // a 0.125, w 0.28266564
-        {9, 0x3DE38E39u, 0x3E88F77Fu}, // a 0.111111112, w 0.267513245
-        {10, 0x3DCCCCCDu, 0x3E82B314u}, // a 0.100000001, w 0.255272508
-        {11, 0x3DBA2E8Cu, 0x3E7B0255u}, // a 0.0909090936, w 0.245126083
-        {12, 0x3DAAAAABu, 0x3E723844u}, // a 0.0833333358, w 0.236542761
-        {13, 0x3D9D89D9u, 0x3E6AA937u}, // a 0.0769230798, w 0.229161128
-        {17, 0x3D70F0F1u, 0x3E547127u}, // a 0.0588235296, w 0.207462892
-        {20, 0x3D4CCCCDu, 0x3E48EAC0u}, // a 0.0500000007, w 0.196208
-        {25, 0x3D23D70Au, 0x3E3AFD1Eu}, // a 0.0399999991, w 0.18260619
-        {50, 0x3CA3D70Au, 0x3E19DB7Du}, // a 0.0199999996, w 0.150251344
-        {100, 0x3C23D70Au, 0x3E02B314u}, // a 0.00999999978, w 0.127636254
-        {127, 0x3C010204u, 0x3DF8805Au}, // a 0.00787401572, w 0.121338561
-        {1000, 0x3A83126Fu, 0x3DAE441Bu}, // a 0.00100000005, w 0.0850908384
-        {65535, 0x37800080u, 0x3D591666u}, // a 1.52590219e-05, w 0.0529998764
-        {16777216, 0x33800000u, 0x3D10B98Du}, // a 5.96046448e-08, w 0.035333205
-        {16777217, 0x337FFFFFu, 0x3D10B98Du}, // a 5.96046412e-08, w 0.035333205
+        {1, 0x3F800000u, 0x3F800000u},          // a 1, w 1
+        {2, 0x3F000000u, 0x3F591653u},          // a 0.5, w 0.847996891
+        {3, 0x3EAAAAABu, 0x3F08F77Fu},          // a 0.333333343, w 0.535026491
+        {4, 0x3E800000u, 0x3ED91653u},          // a 0.25, w 0.423998445
+        {5, 0x3E4CCCCDu, 0x3EBAFD1Eu},          // a 0.200000003, w 0.365212381
+        {6, 0x3E2AAAABu, 0x3EA7F62Bu},          // a 0.166666672, w 0.328049988
+        {7, 0x3E124925u, 0x3E9AA7F3u},          // a 0.142857149, w 0.302062601
+        {8, 0x3E000000u, 0x3E90B98Du},          // a 0.125, w 0.28266564
+        {9, 0x3DE38E39u, 0x3E88F77Fu},          // a 0.111111112, w 0.267513245
+        {10, 0x3DCCCCCDu, 0x3E82B314u},         // a 0.100000001, w 0.255272508
+        {11, 0x3DBA2E8Cu, 0x3E7B0255u},         // a 0.0909090936, w 0.245126083
+        {12, 0x3DAAAAABu, 0x3E723844u},         // a 0.0833333358, w 0.236542761
+        {13, 0x3D9D89D9u, 0x3E6AA937u},         // a 0.0769230798, w 0.229161128
+        {17, 0x3D70F0F1u, 0x3E547127u},         // a 0.0588235296, w 0.207462892
+        {20, 0x3D4CCCCDu, 0x3E48EAC0u},         // a 0.0500000007, w 0.196208
+        {25, 0x3D23D70Au, 0x3E3AFD1Eu},         // a 0.0399999991, w 0.18260619
+        {50, 0x3CA3D70Au, 0x3E19DB7Du},         // a 0.0199999996, w 0.150251344
+        {100, 0x3C23D70Au, 0x3E02B314u},        // a 0.00999999978, w 0.127636254
+        {127, 0x3C010204u, 0x3DF8805Au},        // a 0.00787401572, w 0.121338561
+        {1000, 0x3A83126Fu, 0x3DAE441Bu},       // a 0.00100000005, w 0.0850908384
+        {65535, 0x37800080u, 0x3D591666u},      // a 1.52590219e-05, w 0.0529998764
+        {16777216, 0x33800000u, 0x3D10B98Du},   // a 5.96046448e-08, w 0.035333205
+        {16777217, 0x337FFFFFu, 0x3D10B98Du},   // a 5.96046412e-08, w 0.035333205
         {2147483647, 0x30000000u, 0x3CE0170Bu}, // a 4.65661287e-10, w 0.0273547377
         // Below 1 cannot come from a merge; both weights fall back to 1.
         {0, 0x3F800000u, 0x3F800000u},
@@ -93,8 +94,9 @@ TEST(DomainResultData, WeightsAreOneOverPAndTheLogRatioToTheLastBit) {
 
 TEST(DomainResultData, CompetitorKeepsItsFirstAdAndFirstResultPerKeyword) {
     CKeywordStatData stat;
-    stat.m_mapKeywords[u"k"] = Keyword({{"other.example", 1}, {"h.example/a", 1}, {"x.example", 1}, {"y.example", 1}, {"h.example/b", 1}},
-                                       {{"http://z.example/", 1}, {"http://h.example/r1", 7}, {"http://h.example/r2", 9}});
+    stat.m_mapKeywords[u"k"] =
+        Keyword({{"other.example", 1}, {"h.example/a", 1}, {"x.example", 1}, {"y.example", 1}, {"h.example/b", 1}},
+                {{"http://z.example/", 1}, {"http://h.example/r1", 7}, {"http://h.example/r2", 9}});
     stat.BuildDomainStats();
 
     CDomainResultData* h = Domain(stat, u"h.example");
@@ -162,7 +164,7 @@ TEST(DomainResultData, AdRankCountsTenPlacesPerPage) {
 TEST(DomainResultData, SumsWeighTheKeywordMetricsByTheFirstAdsOrder) {
     struct Case {
         const char* name;
-        int metric; // every metric of every keyword
+        int metric;                   // every metric of every keyword
         std::vector<int> firstOrders; // the competitor's first ad order per keyword
         float sumF, sumD;
     };

@@ -70,7 +70,8 @@ protected:
     }
     // Keeps driving for a while, so that a second, wrong callback would have time to come.
     void DriveFor(std::chrono::milliseconds span) {
-        DriveUntil(m_browser, [] { return false; }, span);
+        DriveUntil(
+            m_browser, [] { return false; }, span);
     }
 
     TestServer m_server;
@@ -80,7 +81,8 @@ protected:
 };
 
 TEST_F(DownloadBrowserWndTest, OnePageCallbackPerNavigationWithTheRequestedUrl) {
-    m_server.Serve("/page", TestServer::Reply("<html><body>Gr\xC3\xBC\xC3\x9F" "e</body></html>"));
+    m_server.Serve("/page", TestServer::Reply("<html><body>Gr\xC3\xBC\xC3\x9F"
+                                              "e</body></html>"));
     ASSERT_TRUE(m_browser.Navigate(Url("/page")));
     EXPECT_FALSE(m_browser.m_bComplete);
     ASSERT_TRUE(DriveUntilSettled());
@@ -213,17 +215,18 @@ TEST_F(DownloadBrowserWndTest, FormCarriesHiddenFieldsTheTypedValueAndTheButton)
         m_server.ClearRequests();
         // The first element named captcha takes no text, so the second is filled; only the
         // clicked button and checked boxes are sent.
-        const std::string form =
-            "<html><body><div name=\"captcha\">not a field</div>"
-            "<form method=" + method + " action=\"answer?stale=1\">"
-            "<input type=hidden name=continue value=\"/search?q=a b\">"
-            "<input type=hidden name=id value=42>"
-            "<input type=text name=\"captcha\" value=\"\">"
-            "<input type=checkbox name=remember>"
-            "<input type=checkbox name=agree checked>"
-            "<input type=submit name=\"submit\" value=\"Submit\">"
-            "<input type=submit name=\"other\" value=\"Other\">"
-            "</form><img src=x.png></body></html>";
+        const std::string form = "<html><body><div name=\"captcha\">not a field</div>"
+                                 "<form method=" +
+                                 method +
+                                 " action=\"answer?stale=1\">"
+                                 "<input type=hidden name=continue value=\"/search?q=a b\">"
+                                 "<input type=hidden name=id value=42>"
+                                 "<input type=text name=\"captcha\" value=\"\">"
+                                 "<input type=checkbox name=remember>"
+                                 "<input type=checkbox name=agree checked>"
+                                 "<input type=submit name=\"submit\" value=\"Submit\">"
+                                 "<input type=submit name=\"other\" value=\"Other\">"
+                                 "</form><img src=x.png></body></html>";
         m_server.Serve("/captcha/page", TestServer::Reply(form, 503));
         m_server.Serve("/captcha/answer", TestServer::Reply("<p>results</p>"));
 
@@ -245,9 +248,11 @@ TEST_F(DownloadBrowserWndTest, FormCarriesHiddenFieldsTheTypedValueAndTheButton)
         ASSERT_EQ(requests.back().path, "/captcha/answer");
         const TestServer::Request& sent = requests.back();
         EXPECT_EQ(sent.method, method == "post" ? "POST" : "GET");
-        std::multimap<std::string, std::string> expected = {
-            {"continue", "/search?q=a b"}, {"id", "42"}, {"captcha", "x y&\xC3\xA9"},
-            {"agree", "on"}, {"submit", "Submit"}};
+        std::multimap<std::string, std::string> expected = {{"continue", "/search?q=a b"},
+                                                            {"id", "42"},
+                                                            {"captcha", "x y&\xC3\xA9"},
+                                                            {"agree", "on"},
+                                                            {"submit", "Submit"}};
         if (method == "post") {
             // A POST keeps the action's own query; a GET replaces it with the fields.
             EXPECT_EQ(sent.Header("Content-Type"), "application/x-www-form-urlencoded");
@@ -282,7 +287,8 @@ TEST_F(DownloadBrowserWndTest, CaptchaAnsweredFromInsideThePageCallback) {
 }
 
 TEST_F(DownloadBrowserWndTest, ImageIsFetchedRelativeToTheFinalUrlWithTheCookies) {
-    TestServer::Reply page("<html><body><p>type it</p><img id=pic src=\"pic.png\"><img src=\"second.png\"></body></html>");
+    TestServer::Reply page(
+        "<html><body><p>type it</p><img id=pic src=\"pic.png\"><img src=\"second.png\"></body></html>");
     page.headers.emplace_back("Set-Cookie", "imagecookie=1; Path=/");
     m_server.Redirect("/start", "/captcha/page");
     m_server.Serve("/captcha/page", page);
@@ -321,9 +327,8 @@ TEST_F(DownloadBrowserWndTest, ImageThatNeverComesIsGivenUpAtItsBoundOrOnAbort) 
         CClockOverride useClock(clock);
         CHTMLImage bitmap;
         // The first request must reach the server before the test clock runs the bound out.
-        const bool fetched = m_browser.GetImageBitmapByIdx(bitmap, 3000, [&] {
-            return c.abort || !m_server.WaitForRequests(requests + 1, 5s);
-        });
+        const bool fetched = m_browser.GetImageBitmapByIdx(
+            bitmap, 3000, [&] { return c.abort || !m_server.WaitForRequests(requests + 1, 5s); });
         EXPECT_FALSE(fetched);
         EXPECT_TRUE(bitmap.IsEmpty());
         EXPECT_GE(clock.GetTickCount(), c.waitedMs);
@@ -346,8 +351,10 @@ TEST_F(DownloadBrowserWndTest, MissingImageFieldOrButtonIsReportedAsFalse) {
 
 TEST_F(DownloadBrowserWndTest, OnlyHttpAndHttpsAreEverFetched) {
     m_server.Serve("/fileimage", TestServer::Reply("<img src=\"file:///etc/passwd\">"));
-    m_server.Serve("/fileform", TestServer::Reply(
-        "<form action=\"file:///tmp/answer\"><input name=captcha><input type=submit name=submit></form>"));
+    m_server.Serve(
+        "/fileform",
+        TestServer::Reply(
+            "<form action=\"file:///tmp/answer\"><input name=captcha><input type=submit name=submit></form>"));
     m_server.Redirect("/tofile", "file:///etc/passwd");
 
     ASSERT_TRUE(m_browser.Navigate(Url("/fileimage")));
@@ -411,13 +418,19 @@ TEST(DecodeBodyTest, BodyIsDecodedByTheRepliesCharset) {
         const char* contentType;
         std::u16string expected;
     } cases[] = {
-        {"Gr\xC3\xBC\xC3\x9F" "e", "text/html", u"Gr\u00FC\u00DFe"},
-        {"Gr\xC3\xBC\xC3\x9F" "e", "", u"Gr\u00FC\u00DFe"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         "text/html", u"Gr\u00FC\u00DFe"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         "", u"Gr\u00FC\u00DFe"},
         {"caf\xE9 \x80", "text/html; charset=ISO-8859-1", u"caf\u00E9 \u20AC"},
         {"\xCF\xF0\xE8\xE2\xE5\xF2", "text/html; charset=\"windows-1251\"", u"\u041F\u0440\u0438\u0432\u0435\u0442"},
         {"\x93\xfa\x96\x7b", "text/html;charset=shift_jis", u"\u65E5\u672C"},
         {"bad \xFF byte", "text/html; charset=utf-8", u"bad \uFFFD byte"},
-        {"a\xFF" "b", "text/html; charset=koi8-r", u"a\u042Ab"},
+        {"a\xFF"
+         "b",
+         "text/html; charset=koi8-r", u"a\u042Ab"},
         {"ok", "text/html; charset=no-such-charset", u"ok"},
         {"cut \xA4", "text/html; charset=euc-jp", u"cut \uFFFD"},
     };
@@ -434,9 +447,13 @@ TEST(DecodeBodyTest, WideUnitThatDoesNotDecodeIsSkippedWhole) {
         const char* charset;
         std::u16string expected;
     } cases[] = {
-        {"a\0\0\xD8" "b\0c\0d\0e\0"s, "utf-16le", u"a\uFFFDbcde"},
+        {"a\0\0\xD8"
+         "b\0c\0d\0e\0"s,
+         "utf-16le", u"a\uFFFDbcde"},
         {"\0a\xD8\0\0b\0c\0d\0e"s, "utf-16be", u"a\uFFFDbcde"},
-        {"a\0\0\0\0\xD8\0\0" "b\0\0\0"s, "utf-32le", u"a\uFFFDb"},
+        {"a\0\0\0\0\xD8\0\0"
+         "b\0\0\0"s,
+         "utf-32le", u"a\uFFFDb"},
         {"a\0b"s, "utf-16le", u"a\uFFFD"}, // a unit cut at the end
     };
     for (const auto& c : cases) {

@@ -109,8 +109,8 @@ TEST(DurableWriteOrder, AFileIsWrittenAndSyncedBeforeItsRenameAndTheFolderAfter)
     TempDir dir;
     CallRecorder recorder(dir.path());
     ASSERT_TRUE(WriteFileAtomic(dir.WFile("host.bin"), "bytes"));
-    EXPECT_EQ(recorder.Calls(), (Calls{"write host.bin.tmp*", "fsync host.bin.tmp*", "rename host.bin.tmp* host.bin",
-                                       "fsync ."}));
+    EXPECT_EQ(recorder.Calls(),
+              (Calls{"write host.bin.tmp*", "fsync host.bin.tmp*", "rename host.bin.tmp* host.bin", "fsync ."}));
 }
 
 TEST(DurableWriteOrder, RecoveryRenamesTheStatisticsPairOneSyncedRenameAtATime) {
@@ -119,8 +119,8 @@ TEST(DurableWriteOrder, RecoveryRenamesTheStatisticsPairOneSyncedRenameAtATime) 
     WriteFileBytes(dir.File("prjstat.dat.next"), "new prjstat");
     CallRecorder recorder(dir.path());
     ASSERT_TRUE(RecoverStatFilePair(dir.WFile("ostat.dat"), dir.WFile("prjstat.dat")));
-    EXPECT_EQ(recorder.Calls(), (Calls{"rename ostat.dat.next ostat.dat", "fsync .", "rename prjstat.dat.next prjstat.dat",
-                                       "fsync ."}));
+    EXPECT_EQ(recorder.Calls(),
+              (Calls{"rename ostat.dat.next ostat.dat", "fsync .", "rename prjstat.dat.next prjstat.dat", "fsync ."}));
 }
 
 TEST(DurableWriteOrder, APairCommitMakesEachStepDurableBeforeTheNext) {

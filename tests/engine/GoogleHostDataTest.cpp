@@ -52,8 +52,8 @@ TEST(GoogleHostData, ServerListCodecExamples) {
     } cases[] = {
         {u"a000001g1020304", true, {u"10.0.0.1", u"1.2.3.4"}},
         {u"0a0000010a000002", true, {u"10.0.0.1", u"10.0.0.2"}},
-        {u"0a0000010a0000", true, {u"10.0.0.1"}},             // a shorter rest is dropped
-        {u"1g1gg2g", true, {u"0.0.0.1", u"0.0.0.2"}},          // repeats and empty tokens dropped
+        {u"0a0000010a0000", true, {u"10.0.0.1"}},     // a shorter rest is dropped
+        {u"1g1gg2g", true, {u"0.0.0.1", u"0.0.0.2"}}, // repeats and empty tokens dropped
         {u" a000001 g 0x1020304", true, {u"10.0.0.1", u"1.2.3.4"}},
         {u"fffffffffg1", true, {u"255.255.255.255", u"0.0.0.1"}}, // saturates
         {u"1gzz", false, {u"0.0.0.1", u""}},
@@ -106,7 +106,8 @@ TEST(GoogleHostData, RequestCarriesTheListOnlyWhenItChanged) {
     CGoogleHostData d;
     d.m_arrHosts = Hosts({u"1.2.3.4", u"10.0.0.1"});
     EXPECT_EQ(d.BuildServiceRequest(u"https://svc/list?", Hosts({})), CString(u"https://svc/list?gp=1020304ga000001&"));
-    EXPECT_EQ(d.BuildServiceRequest(u"https://svc/list?", Hosts({u"10.0.0.1", u"1.2.3.4"})), CString(u"https://svc/list?"));
+    EXPECT_EQ(d.BuildServiceRequest(u"https://svc/list?", Hosts({u"10.0.0.1", u"1.2.3.4"})),
+              CString(u"https://svc/list?"));
     d.m_arrHosts.RemoveAll();
     EXPECT_EQ(d.BuildServiceRequest(u"https://svc/list?", Hosts({u"1.2.3.4"})), CString(u"https://svc/list?"));
 }

@@ -32,12 +32,8 @@ TEST_F(InputValidateCodeDlgTest, SubmitTrimsTheCodeAndRefusesBlanks) {
         const char16_t* sent;
     };
     const Case cases[] = {
-        {u"x7kq", true, u"x7kq"},
-        {u"  x7kq\t", true, u"x7kq"},
-        {u"x7 kq", true, u"x7 kq"},
-        {u"\r\n x\r\n", true, u"x"},
-        {u"", false, nullptr},
-        {u"   ", false, nullptr},
+        {u"x7kq", true, u"x7kq"},    {u"  x7kq\t", true, u"x7kq"}, {u"x7 kq", true, u"x7 kq"},
+        {u"\r\n x\r\n", true, u"x"}, {u"", false, nullptr},        {u"   ", false, nullptr},
         {u"\t\r\n", false, nullptr},
     };
     for (const Case& c : cases) {

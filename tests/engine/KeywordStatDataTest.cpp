@@ -102,7 +102,8 @@ TEST(KeywordStatData, MergedResultsStopAtTheSearchDepthAndCountFromOne) {
             EXPECT_EQ(data.m_arrResults[i].m_nPosition, 1000 + i);
         for (size_t i = 0; i < c.appended.size(); ++i) {
             EXPECT_TRUE(data.m_arrResults[c.held + static_cast<int>(i)].m_strUrl == page[static_cast<int>(i)].m_strUrl);
-            EXPECT_TRUE(data.m_arrResults[c.held + static_cast<int>(i)].m_strTitle == page[static_cast<int>(i)].m_strTitle);
+            EXPECT_TRUE(data.m_arrResults[c.held + static_cast<int>(i)].m_strTitle ==
+                        page[static_cast<int>(i)].m_strTitle);
         }
     }
 }
@@ -123,8 +124,11 @@ TEST(KeywordStatData, AdsAreDeduplicatedOnlyAgainstThoseHeldBeforeThePage) {
         {"duplicates within one page are kept; a later page skips held URLs",
          {{"a", "b", "a"}, {"a", "c"}},
          {{"a", 1, 1, 0}, {"b", 2, 1, 1}, {"a", 3, 1, 2}, {"c", 4, 2, 1}}},
-        {"letter case makes a different ad", {{"shop.com"}, {"Shop.com", "shop.com"}}, {{"shop.com", 1, 1, 0}, {"Shop.com", 2, 2, 0}}},
-        {"order numbers run on across pages", {{"a"}, {"b"}, {"c", "a", "d"}},
+        {"letter case makes a different ad",
+         {{"shop.com"}, {"Shop.com", "shop.com"}},
+         {{"shop.com", 1, 1, 0}, {"Shop.com", 2, 2, 0}}},
+        {"order numbers run on across pages",
+         {{"a"}, {"b"}, {"c", "a", "d"}},
          {{"a", 1, 1, 0}, {"b", 2, 2, 0}, {"c", 3, 3, 0}, {"d", 4, 3, 2}}},
         {"an empty page adds nothing", {{"a"}, {}}, {{"a", 1, 1, 0}}},
     };

@@ -33,19 +33,36 @@ constexpr int64_t kNow = 1'700'000'000;
 
 // A result page in the markup the parser reads.
 struct Page {
-    int first = 0;            // first position in the count header; 0: no header
+    int first = 0; // first position in the count header; 0: no header
     int64_t total = 0;
-    int results = 0;          // organic results, numbered from resultBase
+    int results = 0; // organic results, numbered from resultBase
     int resultBase = 0;
     std::vector<std::string> topAds;  // display URLs
     std::vector<std::string> sideAds; // display URLs
-    bool next = false;        // a ">Next<" link after the results
+    bool next = false;                // a ">Next<" link after the results
 
-    Page& Header(int f, int64_t t) { first = f; total = t; return *this; }
-    Page& Results(int count, int base) { results = count; resultBase = base; return *this; }
-    Page& Top(std::vector<std::string> ads) { topAds = std::move(ads); return *this; }
-    Page& Side(std::vector<std::string> ads) { sideAds = std::move(ads); return *this; }
-    Page& WithNext() { next = true; return *this; }
+    Page& Header(int f, int64_t t) {
+        first = f;
+        total = t;
+        return *this;
+    }
+    Page& Results(int count, int base) {
+        results = count;
+        resultBase = base;
+        return *this;
+    }
+    Page& Top(std::vector<std::string> ads) {
+        topAds = std::move(ads);
+        return *this;
+    }
+    Page& Side(std::vector<std::string> ads) {
+        sideAds = std::move(ads);
+        return *this;
+    }
+    Page& WithNext() {
+        next = true;
+        return *this;
+    }
 
     CString Html() const {
         std::string h = "<html><body>";
@@ -55,22 +72,25 @@ struct Page {
         if (!topAds.empty()) {
             h += "<ol>";
             for (size_t i = 0; i < topAds.size(); ++i)
-                h += "<li><h3><a id=pa" + std::to_string(i + 1) + " href=\"/aclk?" + std::to_string(i) + "\">Top <b>ad</b> " +
-                     topAds[i] + "</a></h3><cite>" + topAds[i] + "</cite>&nbsp; &nbsp; &nbsp; Buy\r\nnow at " + topAds[i];
+                h += "<li><h3><a id=pa" + std::to_string(i + 1) + " href=\"/aclk?" + std::to_string(i) +
+                     "\">Top <b>ad</b> " + topAds[i] + "</a></h3><cite>" + topAds[i] +
+                     "</cite>&nbsp; &nbsp; &nbsp; Buy\r\nnow at " + topAds[i];
             h += "</ol>";
         }
         h += "<ol>";
         for (int i = 0; i < results; ++i) {
             const std::string site = "site" + std::to_string(resultBase + i) + ".example";
-            h += "<li> <div class=g><h3 class=r><a href=\"http://" + site + "/\">Result " + std::to_string(resultBase + i) +
-                 "</a></h3><span class=a>" + site + "/page</span><table></table></div>";
+            h += "<li> <div class=g><h3 class=r><a href=\"http://" + site + "/\">Result " +
+                 std::to_string(resultBase + i) + "</a></h3><span class=a>" + site +
+                 "/page</span><table></table></div>";
         }
         h += "</ol>";
         if (!sideAds.empty()) {
             h += "<ol>";
             for (size_t i = 0; i < sideAds.size(); ++i)
-                h += "<li><h3><a id=an" + std::to_string(i + 1) + " href=\"/aclk?s" + std::to_string(i) + "\">Side ad " +
-                     sideAds[i] + "</a></h3>Cheap " + sideAds[i] + "<br><cite>" + sideAds[i] + "</cite></li>";
+                h += "<li><h3><a id=an" + std::to_string(i + 1) + " href=\"/aclk?s" + std::to_string(i) +
+                     "\">Side ad " + sideAds[i] + "</a></h3>Cheap " + sideAds[i] + "<br><cite>" + sideAds[i] +
+                     "</cite></li>";
             h += "</ol>";
         }
         if (next)
@@ -139,7 +159,7 @@ public:
     std::function<void()> m_onWait;
     bool m_bWaitDone = false; // the wait's end test held when it returned
     int m_nWaitDepth = 0;
-    int m_nDeepestWait = 0;   // waits running inside one another at most
+    int m_nDeepestWait = 0; // waits running inside one another at most
 };
 
 class CFakePrompt : public ICaptchaPrompt {
@@ -232,7 +252,8 @@ protected:
                     worker->m_nPage = item.m_nPage;
                     worker->m_nProjectIndex = item.m_nProjectIndex;
                     server->m_tLastUse = GetClock().GetTime();
-                    m_engine.OnPageLoaded(BuildSearchUrl(*worker, server->m_strHost), item.m_nPage == 1 ? page1 : page2, worker);
+                    m_engine.OnPageLoaded(BuildSearchUrl(*worker, server->m_strHost), item.m_nPage == 1 ? page1 : page2,
+                                          worker);
                     server->m_bBusy = false;
                     worker->m_nState = CADThread::StateIdle;
                     if (afterItem)
@@ -467,8 +488,8 @@ TEST_F(PageHandlerTest, ProjectIsWrittenOnlyWhenItsCountMovesToZero) {
 TEST_F(PageHandlerTest, FailedWriteLeavesTheOldFilesAndTheOldLocation) {
     struct Case {
         const char* name;
-        bool noFolder;        // the project has no folder: ostat.dat cannot be written
-        bool blockedRename;   // a folder holds the name the summary is renamed through
+        bool noFolder;      // the project has no folder: ostat.dat cannot be written
+        bool blockedRename; // a folder holds the name the summary is renamed through
     };
     const Case cases[] = {
         {"pair that cannot be committed", false, true},
@@ -588,7 +609,8 @@ TEST_F(PageHandlerTest, WaitForTheAnswerPageEndsWhenItComesOrTheRunStops) {
         std::function<void()> duringWait;
         bool done;
     } cases[] = {
-        {"the page comes", [&] { m_engine.OnPageLoaded(u"http://127.0.0.1/sorry", CString(u"<p>x</p>"), &m_worker); }, true},
+        {"the page comes", [&] { m_engine.OnPageLoaded(u"http://127.0.0.1/sorry", CString(u"<p>x</p>"), &m_worker); },
+         true},
         {"the run stops", [&] { m_engine.RequestStop(); }, true},
         {"nothing comes", nullptr, false},
     };
@@ -631,8 +653,10 @@ TEST_F(PageHandlerTest, WorkerWaitsForTheAnswerFromTheUserInterfaceThread) {
         bool withdrawn;
     };
     const Case cases[] = {
-        {"answered later", [](CCaptchaRequest& r) { r.Submit(u"abc"); },
-         {"image 0", "type captcha=abc", "click submit", "wait 10"}, false},
+        {"answered later",
+         [](CCaptchaRequest& r) { r.Submit(u"abc"); },
+         {"image 0", "type captcha=abc", "click submit", "wait 10"},
+         false},
         {"cancelled later", [](CCaptchaRequest& r) { r.Cancel(); }, {"image 0"}, false},
         {"run cancelled meanwhile", [](CCaptchaRequest&) { g_AnalyzeProgressDlg.OnCancel(); }, {"image 0"}, true},
     };

@@ -257,9 +257,7 @@ TEST(PrjStatData, ARecordReadWithAnyExtentIsTheRecordReadWithout) {
     extents.Build(prj);
     const CString ostat = dir.WFile("ostat.dat");
     bool sawLarge = false;
-    auto tries = [](uint64_t exact) {
-        return std::vector<uint64_t>{exact, kToFileEnd, exact / 2, exact + 1000, 1};
-    };
+    auto tries = [](uint64_t exact) { return std::vector<uint64_t>{exact, kToFileEnd, exact / 2, exact + 1000, 1}; };
     for (POSITION pos = prj.m_mapDomains.GetStartPosition(); pos;) {
         const auto* p = prj.m_mapDomains.GetNextAssoc(pos);
         SCOPED_TRACE(Utf16ToUtf8(p->key.str()));
@@ -388,7 +386,9 @@ TEST(PrjStatData, MalformedFilesFailToLoad) {
         {"competitor count 0xFFFFFFFF", true, WithU32At(ostat, 245 - 28 - 4, 0xFFFFFFFF)},
         {"prjstat keyword count 0xFFFFFFFF", false, WithU32At(prjstat, 20, 0xFFFFFFFF)},
         {"prjstat competitor count 0xFFFFFFFF", false, WithU32At(prjstat, 20 + 4 + 14 + 48, 0xFFFFFFFF)},
-        {"key length 0xFFFFFFFE", true, WithU32At(ostat.substr(0, 36) + std::string("\xFF\xFE\xFF\xFF\xFF\xFF", 6) + std::string(8, 'x'), 42, 0xFFFFFFFE)},
+        {"key length 0xFFFFFFFE", true,
+         WithU32At(ostat.substr(0, 36) + std::string("\xFF\xFE\xFF\xFF\xFF\xFF", 6) + std::string(8, 'x'), 42,
+                   0xFFFFFFFE)},
     };
     // Every cut inside a record, however small, is a truncated file.
     for (size_t n = 1; n < ostat.size(); ++n)

@@ -167,8 +167,9 @@ TEST_F(QLProjectTest, DeletingAProjectRemovesTheLeftoversOfCutShortSavesAndItsFo
     p.m_strName = u"Killed";
     ASSERT_TRUE(p.CreateFolder());
     const std::string folder = NativePath(p.m_strDbPath);
-    for (const char* name : {"ostat.dat", "prjstat.dat", "ostat.dat.next", "ostat.dat.next.tmpA1b2C3", "prjstat.dat.next.tmpzzzzzz",
-                             "ostat.dat.tmp9x9x9x", "prjstat.dat.tmpQQQQQQ", "prjstat.dat.next.tmp123abc"})
+    for (const char* name :
+         {"ostat.dat", "prjstat.dat", "ostat.dat.next", "ostat.dat.next.tmpA1b2C3", "prjstat.dat.next.tmpzzzzzz",
+          "ostat.dat.tmp9x9x9x", "prjstat.dat.tmpQQQQQQ", "prjstat.dat.next.tmp123abc"})
         WriteFileBytes(folder + "/" + name, "x");
     EXPECT_TRUE(p.DeleteFiles());
     EXPECT_FALSE(std::filesystem::exists(folder)) << ::testing::PrintToString(FolderEntries(folder));
@@ -179,7 +180,8 @@ TEST_F(QLProjectTest, AProjectFolderOutsideTheDataFolderLosesOnlyTheProjectsOwnF
     std::filesystem::create_directories(m_dir.File("Varnolt/Inside"));
     std::filesystem::create_directories(m_dir.File("home"));
     std::filesystem::create_directory_symlink(m_dir.File("home"), m_dir.File("Varnolt/LinkOut"));
-    const std::vector<std::string> own = {"ostat.dat", "prjstat.dat", "ostat.dat.next.tmpAAAAAA", "prjstat.dat.tmpBBBBBB"};
+    const std::vector<std::string> own = {"ostat.dat", "prjstat.dat", "ostat.dat.next.tmpAAAAAA",
+                                          "prjstat.dat.tmpBBBBBB"};
     const std::vector<std::string> theirs = {"budget.dat", "notes.txt", "ostat.dat.old"};
     struct Case {
         const char* name;
@@ -199,7 +201,8 @@ TEST_F(QLProjectTest, AProjectFolderOutsideTheDataFolderLosesOnlyTheProjectsOwnF
         CQLProject p;
         p.m_strDbPath = FromNativePath(c.dbpath);
         EXPECT_TRUE(p.DeleteFiles());
-        EXPECT_EQ(FolderEntries(m_dir.File("home")), (std::vector<std::string>{"budget.dat", "notes.txt", "ostat.dat.old"}));
+        EXPECT_EQ(FolderEntries(m_dir.File("home")),
+                  (std::vector<std::string>{"budget.dat", "notes.txt", "ostat.dat.old"}));
         for (const auto& name : theirs)
             EXPECT_EQ(ReadFileBytes(m_dir.File("home/" + name)), "theirs");
     }

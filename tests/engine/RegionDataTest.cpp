@@ -15,26 +15,42 @@ using namespace std::string_literals;
 
 // A small regiondata.bin written out byte by byte: one country with two regions (the first with
 // two cities), two languages, three Google domains.
-const std::string kTinyFile =
-    "\x01\x00\x00\x00"s                      // country count 1
-    "\x06Utopia"s                            // name, 8-bit form
-    "\x02UT"s                                // code
-    "\x06State:"s                            // region label
-    "\x02\x00\x00\x00"s                      // region count 2
-    "\x05North"s "\x04UT-N"s                 // region name, code
-    "\x02\x00\x00\x00"s                      // city count 2
-    "\x06" "Caf\xE9 \x80"s "\x03" "CAF"s     // 8-bit city name: e-acute and the euro sign
-    "\xFF\xFE\xFF\x04" "Z\x00\xFC\x00r\x00i\x00"s  // Unicode form: "Z\u00fcri"
-    "\x03ZUR"s
-    "\x08 ---East"s "\x02M1"s                // sub-region row
-    "\x00\x00\x00\x00"s                      // no cities
-    "\x02\x00\x00\x00"s                      // language count 2
-    "\x0E(Any language)"s "\x13------defaultChoice"s
-    "\x07" "English"s "\x02" "en"s
-    "\x03\x00\x00\x00"s                      // Google-domain count 3
-    "\x0Ewww.google.com"s "\x09Worldwide"s "\x00"s
-    "\x0DWWW.google.de"s "\x07Germany"s "\x02" "DE"s
-    "\x10www.google.co.uk"s "\x0EUnited Kingdom"s "\x02GB"s;
+const std::string kTinyFile = "\x01\x00\x00\x00"s // country count 1
+                              "\x06Utopia"s       // name, 8-bit form
+                              "\x02UT"s           // code
+                              "\x06State:"s       // region label
+                              "\x02\x00\x00\x00"s // region count 2
+                              "\x05North"s
+                              "\x04UT-N"s         // region name, code
+                              "\x02\x00\x00\x00"s // city count 2
+                              "\x06"
+                              "Caf\xE9 \x80"s
+                              "\x03"
+                              "CAF"s // 8-bit city name: e-acute and the euro sign
+                              "\xFF\xFE\xFF\x04"
+                              "Z\x00\xFC\x00r\x00i\x00"s // Unicode form: "Z\u00fcri"
+                              "\x03ZUR"s
+                              "\x08 ---East"s
+                              "\x02M1"s           // sub-region row
+                              "\x00\x00\x00\x00"s // no cities
+                              "\x02\x00\x00\x00"s // language count 2
+                              "\x0E(Any language)"s
+                              "\x13------defaultChoice"s
+                              "\x07"
+                              "English"s
+                              "\x02"
+                              "en"s
+                              "\x03\x00\x00\x00"s // Google-domain count 3
+                              "\x0Ewww.google.com"s
+                              "\x09Worldwide"s
+                              "\x00"s
+                              "\x0DWWW.google.de"s
+                              "\x07Germany"s
+                              "\x02"
+                              "DE"s
+                              "\x10www.google.co.uk"s
+                              "\x0EUnited Kingdom"s
+                              "\x02GB"s;
 
 std::string U32(uint32_t v) {
     return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -208,8 +224,8 @@ TEST(RegionDataTest, FileOnDiskLoadsAndMissingFileLeavesTablesAlone) {
     EXPECT_EQ(data.m_arrLanguages.GetSize(), 2);
     EXPECT_EQ(data.m_arrGoogleDomains.GetSize(), 3);
 
-    EXPECT_FALSE(LoadRegionData(data.m_arrCountries, data.m_arrLanguages, data.m_arrGoogleDomains,
-                                dir.WFile("missing.bin")));
+    EXPECT_FALSE(
+        LoadRegionData(data.m_arrCountries, data.m_arrLanguages, data.m_arrGoogleDomains, dir.WFile("missing.bin")));
     EXPECT_EQ(data.m_arrCountries.GetSize(), 1);
     EXPECT_EQ(data.m_arrLanguages.GetSize(), 2);
     EXPECT_EQ(data.m_arrGoogleDomains.GetSize(), 3);
@@ -235,12 +251,12 @@ TEST(RegionDataTest, LookupsFoldOnlyAsciiCaseAndReturnTheFirstMatch) {
     };
     const Case cases[] = {
         {u"us", 0},
-        {u"US", 0},           // differs from the first only in case: the first wins
+        {u"US", 0}, // differs from the first only in case: the first wins
         {u"uS", 0},
         {u"de", 4},
         {u"GOOGLE.CO.UK", 5},
         {u"STRA\u00dfE-\u00c9", 1},
-        {u"stra\u00dfe-\u00e9", -1},  // an accented letter's case is not folded
+        {u"stra\u00dfe-\u00e9", -1}, // an accented letter's case is not folded
         {u"", 2},
         {u"u", -1},
         {u"usa", -1},
@@ -352,14 +368,14 @@ TEST_F(GeneratedRegionDataTest, PolandsVoivodeshipsHoldTheirCities) {
     ASSERT_NE(pl, nullptr);
 
     const RegionCase cases[] = {
-        {u"PL-02", u"Dolnośląskie", u"Wrocław"},      {u"PL-04", u"Kujawsko-pomorskie", u"Bydgoszcz"},
-        {u"PL-06", u"Lubelskie", u"Lublin"},          {u"PL-08", u"Lubuskie", u"Zielona Góra"},
-        {u"PL-10", u"Łódzkie", u"Łódź"},              {u"PL-12", u"Małopolskie", u"Kraków"},
-        {u"PL-14", u"Mazowieckie", u"Warsaw"},        {u"PL-16", u"Opolskie", u"Opole"},
-        {u"PL-18", u"Podkarpackie", u"Rzeszów"},      {u"PL-20", u"Podlaskie", u"Białystok"},
-        {u"PL-22", u"Pomorskie", u"Gdańsk"},          {u"PL-24", u"Śląskie", u"Katowice"},
-        {u"PL-26", u"Świętokrzyskie", u"Kielce"},     {u"PL-28", u"Warmińsko-mazurskie", u"Olsztyn"},
-        {u"PL-30", u"Wielkopolskie", u"Poznań"},      {u"PL-32", u"Zachodniopomorskie", u"Szczecin"},
+        {u"PL-02", u"Dolnośląskie", u"Wrocław"},  {u"PL-04", u"Kujawsko-pomorskie", u"Bydgoszcz"},
+        {u"PL-06", u"Lubelskie", u"Lublin"},      {u"PL-08", u"Lubuskie", u"Zielona Góra"},
+        {u"PL-10", u"Łódzkie", u"Łódź"},          {u"PL-12", u"Małopolskie", u"Kraków"},
+        {u"PL-14", u"Mazowieckie", u"Warsaw"},    {u"PL-16", u"Opolskie", u"Opole"},
+        {u"PL-18", u"Podkarpackie", u"Rzeszów"},  {u"PL-20", u"Podlaskie", u"Białystok"},
+        {u"PL-22", u"Pomorskie", u"Gdańsk"},      {u"PL-24", u"Śląskie", u"Katowice"},
+        {u"PL-26", u"Świętokrzyskie", u"Kielce"}, {u"PL-28", u"Warmińsko-mazurskie", u"Olsztyn"},
+        {u"PL-30", u"Wielkopolskie", u"Poznań"},  {u"PL-32", u"Zachodniopomorskie", u"Szczecin"},
     };
     for (const RegionCase& tc : cases) {
         SCOPED_TRACE(Utf16ToUtf8(tc.region));
@@ -391,10 +407,10 @@ TEST_F(GeneratedRegionDataTest, CapitalsSitInTheirOwnRegion) {
         const char16_t* city;
     };
     const Case cases[] = {
-        {u"RU", u"RU-MOW", u"Moscow"},   {u"BY", u"BY-HM", u"Minsk"},    {u"UA", u"UA-30", u"Kyiv"},
-        {u"LT", u"LT-VL", u"Vilnius"},   {u"CZ", u"CZ-10", u"Prague"},   {u"CZ", u"CZ-64", u"Brno"},
-        {u"FR", u"FR-IDF", u"Paris"},    {u"FR", u"FR-NAQ", u"Bordeaux"}, {u"DE", u"DE-BY", u"Munich"},
-        {u"ES", u"ES-MD", u"Madrid"},    {u"IT", u"IT-62", u"Rome"},     {u"GB", u"GB-ENG", u"London"},
+        {u"RU", u"RU-MOW", u"Moscow"}, {u"BY", u"BY-HM", u"Minsk"},     {u"UA", u"UA-30", u"Kyiv"},
+        {u"LT", u"LT-VL", u"Vilnius"}, {u"CZ", u"CZ-10", u"Prague"},    {u"CZ", u"CZ-64", u"Brno"},
+        {u"FR", u"FR-IDF", u"Paris"},  {u"FR", u"FR-NAQ", u"Bordeaux"}, {u"DE", u"DE-BY", u"Munich"},
+        {u"ES", u"ES-MD", u"Madrid"},  {u"IT", u"IT-62", u"Rome"},      {u"GB", u"GB-ENG", u"London"},
         {u"FI", u"FI-15", u"Kuopio"},
     };
     for (const Case& tc : cases) {
@@ -411,8 +427,7 @@ TEST_F(GeneratedRegionDataTest, RegionCodesBelongToTheirCountry) {
         for (const CProvinceSelOtpionData& region : country.m_arrRegions) {
             if (region.m_strCode.IsEmpty())
                 continue;
-            EXPECT_TRUE(region.m_strCode.str().starts_with(country.m_strCode.str() + u"-"))
-                << Narrow(region.m_strCode);
+            EXPECT_TRUE(region.m_strCode.str().starts_with(country.m_strCode.str() + u"-")) << Narrow(region.m_strCode);
         }
     }
 }
@@ -443,4 +458,4 @@ TEST_F(GeneratedRegionDataTest, GoogleDomainsAreStoredWithoutTheirPrefix) {
     EXPECT_GE(FindGoogleDomainIndex(domains, u"google.de"), 0);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,9 @@
 
 namespace {
 
-CString Page(const std::string& name) { return FromUtf8String(ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/serp/" + name)); }
+CString Page(const std::string& name) {
+    return FromUtf8String(ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/serp/" + name));
+}
 
 CString Replaced(CString text, std::u16string_view from, std::u16string_view to) {
     text.Replace(from, to);
@@ -83,9 +85,11 @@ TEST_F(SearchUrlTest, UrlPiecesFollowKeywordPageSizeAndLocation) {
         {"shoes", 2, 10, u"807", base + "shoes&adtest=on&gl=US&gm=807&gr=US-CA&gcs=1014221&start=10&sa=N"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.keyword) + " page " + std::to_string(c.page) + " per page " + std::to_string(c.perPage));
+        SCOPED_TRACE(std::string(c.keyword) + " page " + std::to_string(c.page) + " per page " +
+                     std::to_string(c.perPage));
         m_project.m_strMetroParam = c.metro;
-        EXPECT_EQ(ToUtf8String(BuildSearchUrl(FromUtf8String(c.keyword), c.page, m_project, c.perPage, u"192.0.2.7")), c.expected);
+        EXPECT_EQ(ToUtf8String(BuildSearchUrl(FromUtf8String(c.keyword), c.page, m_project, c.perPage, u"192.0.2.7")),
+                  c.expected);
     }
 }
 
@@ -145,7 +149,8 @@ TEST_F(SearchUrlTest, PortAppearsOnlyWhenNotEighty) {
 
 TEST(SearchPageParseTest, FixturePagesAndVariants) {
     const CString marked = Page("marked-blocks-with-ads-and-next.html");
-    const CString header = u"<p id=resultStats>Results <b>11</b> - <b>13</b> of about <b>1,234</b> for <b>running shoes</b></p>";
+    const CString header =
+        u"<p id=resultStats>Results <b>11</b> - <b>13</b> of about <b>1,234</b> for <b>running shoes</b></p>";
     struct Case {
         const char* name;
         CString html;
@@ -157,13 +162,27 @@ TEST(SearchPageParseTest, FixturePagesAndVariants) {
         {"marked blocks", marked, 1234, {11, 12, 13}, false, 4},
         {"Next in other letter case only", Replaced(marked, u">Next<", u">NEXT<"), 1234, {11, 12, 13}, true, 4},
         {"no count header", Replaced(marked, header, u""), 0, {0, 1, 2}, false, 4},
-        {"count header out of order", Replaced(marked, header, u"<p id=resultStats>of <b>900</b>, shown <b>21</b> to <b>30</b></p>"), 900,
-         {21, 22, 23}, false, 4},
+        {"count header out of order",
+         Replaced(marked, header, u"<p id=resultStats>of <b>900</b>, shown <b>21</b> to <b>30</b></p>"),
+         900,
+         {21, 22, 23},
+         false,
+         4},
         {"list blocks, total after a table", Page("list-blocks-table-total.html"), 5430, {0, 1}, false, 0},
         {"marked blocks win over list blocks", Page("marked-and-list-blocks.html"), 20, {1}, false, 0},
         {"total from swrnum, no blocks", Page("swrnum-total-no-results.html"), 98765, {}, true, 0},
-        {"no block but a Next link", u"<p id=resultStats><b>1</b> - <b>2</b> of <b>3</b></p><a>Next</a>", 3, {}, true, 0},
-        {"Next only before the last block", u"<a>Next</a><!--m--><h3 class=r><a x>T</a></h3><span class=a>u</span><!--n-->", 0, {0}, true, 0},
+        {"no block but a Next link",
+         u"<p id=resultStats><b>1</b> - <b>2</b> of <b>3</b></p><a>Next</a>",
+         3,
+         {},
+         true,
+         0},
+        {"Next only before the last block",
+         u"<a>Next</a><!--m--><h3 class=r><a x>T</a></h3><span class=a>u</span><!--n-->",
+         0,
+         {0},
+         true,
+         0},
         {"captcha page", Page("captcha.html"), 0, {}, true, 0},
     };
     for (const auto& c : cases) {
@@ -232,8 +251,9 @@ TEST(SearchPageParseTest, BlockThatDoesNotParseEndsResultsButKeepsAdsAndMorePage
 }
 
 TEST(SearchPageParseTest, HugeFirstPositionIsClampedNotWrapped) {
-    const CString blocks = Replaced(Page("marked-blocks-with-ads-and-next.html"), u"<b>11</b> - <b>13</b> of about <b>1,234</b>",
-                                    u"<b>%1</b> - <b>%2</b> of about <b>%3</b>");
+    const CString blocks =
+        Replaced(Page("marked-blocks-with-ads-and-next.html"), u"<b>11</b> - <b>13</b> of about <b>1,234</b>",
+                 u"<b>%1</b> - <b>%2</b> of about <b>%3</b>");
     struct Case {
         const char16_t* numbers[3];
         std::vector<int> positions;
@@ -279,8 +299,8 @@ TEST(SearchPageParseTest, CountHeaderNumbersAreLookedForNearItsOpeningOnly) {
 
 TEST(SearchPageParseTest, UnclosedHeadsDoNotHideTheMatchesTheyContain) {
     // The first head's lazy stretch runs to the first closing text, over a second head.
-    const CSearchPageResult page =
-        Parse(u"<!--m--><!--m--><h3 class=r><a x>Only</a></h3><span class=a>only.example</span><!--n--><li><div class=g>open");
+    const CSearchPageResult page = Parse(u"<!--m--><!--m--><h3 class=r><a x>Only</a></h3><span "
+                                         u"class=a>only.example</span><!--n--><li><div class=g>open");
     EXPECT_EQ(Titles(page), (std::vector<std::string>{"Only"}));
 
     // Heads with nothing closing them anywhere: no block, no ad, a last page.
@@ -375,12 +395,34 @@ TEST(SearchPageParseTest, TagStripperRemovesTagsOnly) {
 TEST(SearchPageParseTest, BlockParsersFindWhatThePatternsAsWrittenFind) {
     const auto flags = boost::regex::perl | boost::regex::icase;
     const boost::wregex organic(L"<h3 class=r><a [^>]*>(.*?)</a></h3>.*?<span class=a>(.*?)</span>", flags);
-    const boost::wregex topAd(L"<a id=pa\\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)", flags);
+    const boost::wregex topAd(L"<a id=pa\\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)",
+                              flags);
     const boost::wregex sideAd(L"<a id=an\\d+[^>]*>(.*?)</a></h3>(.*?)<br><cite>(.*?)</cite>", flags);
     const boost::wregex tag(L"(<[^>]*?>)", flags);
-    const std::wstring pieces[] = {L"<h3 class=r><a ", L"<H3 CLASS=R><A href=x", L">", L"</a></h3>", L"</A></H3>", L"<span class=a>", L"</span>",
-                                   L"<a id=pa1 ", L"<a id=pa23>", L"<a id=an4", L"<cite>", L"</cite>&nbsp; &nbsp; &nbsp; ", L"<li", L"</ol",
-                                   L"<br><cite>", L"</cite>", L"<", L"x", L"\n", L"\r", L"\u00C9", L"\U0001F600", L"<b>", L"9"};
+    const std::wstring pieces[] = {L"<h3 class=r><a ",
+                                   L"<H3 CLASS=R><A href=x",
+                                   L">",
+                                   L"</a></h3>",
+                                   L"</A></H3>",
+                                   L"<span class=a>",
+                                   L"</span>",
+                                   L"<a id=pa1 ",
+                                   L"<a id=pa23>",
+                                   L"<a id=an4",
+                                   L"<cite>",
+                                   L"</cite>&nbsp; &nbsp; &nbsp; ",
+                                   L"<li",
+                                   L"</ol",
+                                   L"<br><cite>",
+                                   L"</cite>",
+                                   L"<",
+                                   L"x",
+                                   L"\n",
+                                   L"\r",
+                                   L"\u00C9",
+                                   L"\U0001F600",
+                                   L"<b>",
+                                   L"9"};
     auto text = [](const boost::wssub_match& group) {
         CString out(WideToUtf16(StripHtmlTags(group.str())));
         return out;
@@ -412,7 +454,8 @@ TEST(SearchPageParseTest, BlockParsersFindWhatThePatternsAsWrittenFind) {
         ParseSideAds(block, page);
         std::vector<CAdwordItem> expected;
         for (const boost::wregex* re : {&topAd, &sideAd}) {
-            for (auto it = block.cbegin(); !block.empty() && boost::regex_search(it, block.cend(), m, *re); it = m[0].second) {
+            for (auto it = block.cbegin(); !block.empty() && boost::regex_search(it, block.cend(), m, *re);
+                 it = m[0].second) {
                 CAdwordItem ad;
                 const bool top = re == &topAd;
                 ad.m_strTitle = text(m[1]);
@@ -440,10 +483,13 @@ CSearchPageResult ParseAsWritten(const std::wstring& html) {
     static const boost::wregex organic(L"<h3 class=r><a [^>]*>(.*?)</a></h3>.*?<span class=a>(.*?)</span>", flags);
     static const boost::wregex topBlock(L"(<a id=pa1.*?</ol>)", flags);
     static const boost::wregex sideBlock(L"(<a id=an1.*?</ol>)", flags);
-    static const boost::wregex topAd(L"<a id=pa\\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)", flags);
+    static const boost::wregex topAd(
+        L"<a id=pa\\d+[^>]*>(.*?)</a></h3><cite>(.*?)</cite>&nbsp; &nbsp; &nbsp; (.*?)<(li|/ol)", flags);
     static const boost::wregex sideAd(L"<a id=an\\d+[^>]*>(.*?)</a></h3>(.*?)<br><cite>(.*?)</cite>", flags);
     auto field = [](const boost::wssub_match& group) { return CString(WideToUtf16(StripHtmlTags(group.str()))); };
-    auto digits = [](const boost::wssub_match& group) -> int64_t { return ParseDigits(CString(WideToUtf16(group.str()))); };
+    auto digits = [](const boost::wssub_match& group) -> int64_t {
+        return ParseDigits(CString(WideToUtf16(group.str())));
+    };
 
     CSearchPageResult page;
     boost::wsmatch m;
@@ -500,24 +546,31 @@ TEST(SearchPageParseTest, PageParseFindsWhatThePatternsAsWrittenFind) {
         {L"<p id=resultStats>", L"Results <b>", L"11", L"</b> - <b>", L"20", L"</b> of <b>", L"1,234", L"</b></p>"},
         {L"</table><br><div ", L"class=x", L">", L"About ", L"5,430", L" results"},
         {L"swrnum=", L"42"},
-        {L"<!--m-->", L"<h3 class=r><a ", L"href=x", L">", L"Title", L"</a></h3>", L"snip", L"<span class=a>", L"u.example", L"</span>", L"<!--n-->"},
-        {L"<li>", L" \n", L"<div class=g>", L"<h3 class=r><a ", L">", L"T", L"</a></h3>", L"<span class=a>", L"v", L"</span>", L"</table></div>"},
-        {L"<a id=pa1", L" x", L">", L"Ad", L"</a></h3><cite>", L"d.example", L"</cite>&nbsp; &nbsp; &nbsp; ", L"text\r\n", L"<li", L"<a id=pa2>", L"B",
-         L"</a></h3><cite>", L"e", L"</cite>&nbsp; &nbsp; &nbsp; ", L"two", L"</ol>"},
-        {L"<a id=an1", L">", L"S", L"</a></h3>", L"side\n", L"<br><cite>", L"s.example", L"</cite>", L"<a id=an2>", L"R", L"</a></h3>", L"<br><cite>",
-         L"r", L"</cite>", L"</ol>"},
+        {L"<!--m-->", L"<h3 class=r><a ", L"href=x", L">", L"Title", L"</a></h3>", L"snip", L"<span class=a>",
+         L"u.example", L"</span>", L"<!--n-->"},
+        {L"<li>", L" \n", L"<div class=g>", L"<h3 class=r><a ", L">", L"T", L"</a></h3>", L"<span class=a>", L"v",
+         L"</span>", L"</table></div>"},
+        {L"<a id=pa1", L" x", L">", L"Ad", L"</a></h3><cite>", L"d.example", L"</cite>&nbsp; &nbsp; &nbsp; ",
+         L"text\r\n", L"<li", L"<a id=pa2>", L"B", L"</a></h3><cite>", L"e", L"</cite>&nbsp; &nbsp; &nbsp; ", L"two",
+         L"</ol>"},
+        {L"<a id=an1", L">", L"S", L"</a></h3>", L"side\n", L"<br><cite>", L"s.example", L"</cite>", L"<a id=an2>",
+         L"R", L"</a></h3>", L"<br><cite>", L"r", L"</cite>", L"</ol>"},
         {L">Next<"},
         {L">next<"},
     };
-    const std::wstring noise[] = {L"<", L">", L" ", L"\n", L"\t", L"\u00A0", L"\u2028", L"x", L"9", L"<b>", L"<li", L"</ol", L"<!--n-->", L"<!--m-->",
-                                  L"</a></h3>", L"<span class=a>", L"\u0130", L"\u212A", L"\u017F", L"\u00C9", L"\U0001F600", L"I", L"K", L"S"};
+    const std::wstring noise[] = {
+        L"<",      L">",      L" ",      L"\n",     L"\t",         L"\u00A0",   L"\u2028",    L"x",
+        L"9",      L"<b>",    L"<li",    L"</ol",   L"<!--n-->",   L"<!--m-->", L"</a></h3>", L"<span class=a>",
+        L"\u0130", L"\u212A", L"\u017F", L"\u00C9", L"\U0001F600", L"I",        L"K",         L"S"};
     auto describe = [](const CSearchPageResult& page) {
         std::string out = std::to_string(page.m_nTotalResults) + (page.m_bLastPage ? " last" : " more");
         for (const auto& r : page.m_arrResults)
-            out += "\nresult " + std::to_string(r.m_nPosition) + " [" + ToUtf8String(r.m_strTitle) + "] [" + ToUtf8String(r.m_strUrl) + "]";
+            out += "\nresult " + std::to_string(r.m_nPosition) + " [" + ToUtf8String(r.m_strTitle) + "] [" +
+                   ToUtf8String(r.m_strUrl) + "]";
         for (const auto& a : page.m_arrAds)
-            out += "\nad " + std::to_string(a.m_nIndexOnPage) + (a.m_bTopSpot ? " top [" : " side [") + ToUtf8String(a.m_strTitle) + "] [" +
-                   ToUtf8String(a.m_strDisplayUrl) + "] [" + ToUtf8String(a.m_strDescription) + "]";
+            out += "\nad " + std::to_string(a.m_nIndexOnPage) + (a.m_bTopSpot ? " top [" : " side [") +
+                   ToUtf8String(a.m_strTitle) + "] [" + ToUtf8String(a.m_strDisplayUrl) + "] [" +
+                   ToUtf8String(a.m_strDescription) + "]";
         return out;
     };
     std::mt19937 rng(9);

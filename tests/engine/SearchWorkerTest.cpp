@@ -185,8 +185,10 @@ TEST_F(FakeTransferTest, HandEditedTimeOutNeverWaitsPastTheLongestOne) {
     const struct {
         int stored;
         uint32_t waitedMs;
-    } cases[] = {{-1, kMaxTryTimeoutSeconds * 1000}, {INT32_MIN, kMaxTryTimeoutSeconds * 1000},
-                 {INT32_MAX, kMaxTryTimeoutSeconds * 1000}, {0, 0}};
+    } cases[] = {{-1, kMaxTryTimeoutSeconds * 1000},
+                 {INT32_MIN, kMaxTryTimeoutSeconds * 1000},
+                 {INT32_MAX, kMaxTryTimeoutSeconds * 1000},
+                 {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         m_engine.ResetAnalysis();
@@ -516,7 +518,8 @@ TEST_F(LoopbackWorkerTest, WorkersUseTheConfiguredProxyOnTheirOwnTransfers) {
         m_engine.ResetAnalysis();
         m_engine.m_arrThreads.clear();
         // Made before the run's options, which keep the workers that exist.
-        m_engine.m_arrThreads.push_back(std::make_unique<CLoopbackWorker>(&m_engine, [&] { return proxy.Requests().size(); }));
+        m_engine.m_arrThreads.push_back(
+            std::make_unique<CLoopbackWorker>(&m_engine, [&] { return proxy.Requests().size(); }));
         CProxyConfig& config = g_pDataManager->m_Options.m_Proxy;
         config.m_strServer = W("127.0.0.1:" + std::to_string(proxy.Port()));
         config.m_strUser = c.user;

@@ -24,8 +24,10 @@ void FillGeneration(CKeywordStatData& stat, int generation) {
         data.m_nTotalResults = 1000LL * generation + k;
         for (int r = 0; r < 20 + (generation + k) % 13; ++r) {
             CSearchResultItem item;
-            item.m_strTitle = CString::FromAscii("result " + std::to_string(r) + " of generation " + std::to_string(generation));
-            item.m_strUrl = CString::FromAscii("http://site" + std::to_string((r + generation) % 17) + ".example/" + std::to_string(r));
+            item.m_strTitle =
+                CString::FromAscii("result " + std::to_string(r) + " of generation " + std::to_string(generation));
+            item.m_strUrl = CString::FromAscii("http://site" + std::to_string((r + generation) % 17) + ".example/" +
+                                               std::to_string(r));
             item.m_nPosition = r + 1;
             data.m_arrResults.Add(item);
         }
@@ -70,11 +72,13 @@ bool SavePair(CKeywordStatData& stat, const TempDir& dir, int64_t time) {
         CDomainResultData data;
         if (!ReadDomainRecordAt(dir.WFile("ostat.dat"), p->value.m_nOffset, data))
             return ::testing::AssertionFailure() << "competitor record does not read";
-        if (data.m_mapAds.GetCount() != p->value.m_nAdKeywords || data.m_mapResults.GetCount() != p->value.m_nResultKeywords)
+        if (data.m_mapAds.GetCount() != p->value.m_nAdKeywords ||
+            data.m_mapResults.GetCount() != p->value.m_nResultKeywords)
             return ::testing::AssertionFailure() << "competitor summary and record differ";
     }
     CKeywordStatData stat;
-    if (!LoadKeywordStatFile(stat, dir.WFile("ostat.dat")) || stat.m_mapKeywords.GetCount() != prj.m_mapKeywords.GetCount())
+    if (!LoadKeywordStatFile(stat, dir.WFile("ostat.dat")) ||
+        stat.m_mapKeywords.GetCount() != prj.m_mapKeywords.GetCount())
         return ::testing::AssertionFailure() << "ostat.dat does not load to the summarised keywords";
     return ::testing::AssertionSuccess();
 }
@@ -191,9 +195,9 @@ TEST(StatFilePair, RecoveryRemovesStaleTemporaryFilesButNotOnesBeingWritten) {
     const std::vector<std::string> stale = {"ostat.dat.next.tmpAb3xZ9", "prjstat.dat.next.tmp000000",
                                             "ostat.dat.tmpQwErTy", "prjstat.dat.tmpz1z1z1"};
     // Not left by a save of either file: other names, other lengths, other characters.
-    const std::vector<std::string> others = {"notes.txt",           "other.dat.tmpABCDEF",   "ostat.dat.tmpABCDE",
-                                             "ostat.dat.tmpABCDEFG", "ostat.dat.tmpAB-DEF",   "xostat.dat.tmpABCDEF",
-                                             "ostat.dat.bak"};
+    const std::vector<std::string> others = {
+        "notes.txt",           "other.dat.tmpABCDEF",  "ostat.dat.tmpABCDE", "ostat.dat.tmpABCDEFG",
+        "ostat.dat.tmpAB-DEF", "xostat.dat.tmpABCDEF", "ostat.dat.bak"};
     for (const auto& name : stale)
         WriteFileBytes(dir.File(name), "half a save");
     for (const auto& name : others)
@@ -287,7 +291,8 @@ TEST(StatFilePair, WithoutAWriterThreadTheSameFilesAreWrittenOnTheCallersThread)
         for (int r = 0; r < 60; ++r) {
             CSearchResultItem item;
             item.m_strTitle = CString::FromAscii("a result title long enough to fill the pieces " + std::to_string(r));
-            item.m_strUrl = CString::FromAscii("http://site" + std::to_string(r % 23) + ".example/" + std::to_string(k));
+            item.m_strUrl =
+                CString::FromAscii("http://site" + std::to_string(r % 23) + ".example/" + std::to_string(k));
             item.m_nPosition = r + 1;
             data.m_arrResults.Add(item);
         }

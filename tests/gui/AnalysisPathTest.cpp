@@ -65,9 +65,9 @@ void SaveWindowShot(wxWindow* window, const std::string& name) {
     const std::string folder = std::string(VARNOLT_TEST_EXE_DIR) + "/screenshots";
     ::mkdir(folder.c_str(), 0755);
     const wxRect r = window->GetScreenRect();
-    const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" + std::to_string(r.height) +
-                                "+" + std::to_string(r.x) + "+" + std::to_string(r.y) + " +repage '" + folder + "/" +
-                                name + ".png'";
+    const std::string command = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) +
+                                " +repage '" + folder + "/" + name + ".png'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -129,7 +129,9 @@ protected:
         ASSERT_FALSE(m_frame->GetCommands().IsAnalyzing());
         ASSERT_EQ(answers.texts.size(), 1u) << answers.texts.back();
     }
-    uint32_t AddUnanalysedProject(const char16_t* name) { return ::AddUnanalysedProject(*m_frame->m_wndProjectView, name); }
+    uint32_t AddUnanalysedProject(const char16_t* name) {
+        return ::AddUnanalysedProject(*m_frame->m_wndProjectView, name);
+    }
 
     CPrjDataListView* View() const { return m_frame->m_wndView; }
     CListCtrlModel& MainList(int i) const { return *View()->GetList(i); }
@@ -248,11 +250,13 @@ TEST_F(AnalysisPath, AClickedKeywordKeepsTheFocusAndDownMovesItsSelection) {
     EXPECT_EQ(MainList(0).GetFirstSelected(), 0);
     EXPECT_TRUE(RunUntilIdle());
     EXPECT_TRUE(IsInside(wxWindow::FindFocus(), View()->GetListCtrl(0)))
-        << "the focus went to " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
+        << "the focus went to "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"nothing");
     SaveWindowShot(m_frame, "keyword-clicked-focus");
 
     sim.Char(WXK_DOWN);
-    EXPECT_TRUE(RunUntil([this] { return MainList(0).GetFirstSelected() == 1; })) << "Down moved the main list's selection";
+    EXPECT_TRUE(RunUntil([this] { return MainList(0).GetFirstSelected() == 1; }))
+        << "Down moved the main list's selection";
     EXPECT_EQ(MainList(0).GetSelectedCount(), 1);
     EXPECT_EQ(U8(m_frame->m_curLocation.strKeyword), U8(MainList(0).GetItemText(1, 0)));
     EXPECT_EQ(LowerList(0).GetSelectedCount(), 0) << "the lower pane's list was not moved";

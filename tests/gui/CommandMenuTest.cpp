@@ -95,7 +95,8 @@ TEST_F(CommandMenu, ProjectTreeMenuRunsNewProject) {
     AddProject(u"Garden");
     ASSERT_TRUE(RunUntilIdle());
     int newProject = 0;
-    m_frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++newProject; }, ID_PROJECT_NEW);
+    m_frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent&) { ++newProject; }, ID_PROJECT_NEW);
     // New is the tree menu's first item.
     PickWithKeys(1);
     wxTreeCtrl* tree = m_frame->m_wndProjectView->GetTree();

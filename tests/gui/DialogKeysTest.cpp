@@ -64,12 +64,12 @@ void SaveWindowShot(wxWindow* window, const std::string& name) {
     // One paint of the window on screen first: by then GTK has mapped and laid out its children.
     wxTheApp->ProcessPendingEvents();
     bool painted = false;
-    const gulong handler = g_signal_connect_after(
-        widget, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return FALSE;
-        }),
-        &painted);
+    const gulong handler =
+        g_signal_connect_after(widget, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
+                                   *static_cast<bool*>(flag) = true;
+                                   return FALSE;
+                               }),
+                               &painted);
     gtk_widget_queue_draw(widget);
     const bool done = RunUntil([&] { return painted; });
     g_signal_handler_disconnect(widget, handler);
@@ -167,7 +167,8 @@ TEST_F(DialogKeys, EnterWithoutKeywordsLandsOnTheKeywordsPageWithItsEditFocused)
         // What the user types next goes into the list.
         SendKey(sheet.get(), 'k');
         EXPECT_TRUE(RunUntil([&] { return edit->GetValue() == L"k"; })) << edit->GetValue();
-        SaveWindowShot(sheet.get(), wizard ? "wizard-keywords-after-refused-finish" : "sheet-keywords-after-refused-ok");
+        SaveWindowShot(sheet.get(),
+                       wizard ? "wizard-keywords-after-refused-finish" : "sheet-keywords-after-refused-ok");
         sheet->Destroy();
         sheet.release();
         EXPECT_TRUE(RunUntilIdle());
@@ -399,7 +400,8 @@ TEST_F(DialogKeys, InputCheckMessagesStandOverTheirDialog) {
             if (!widget || (!gtk_widget_get_mapped(widget) && (waited += 20) < 3000))
                 return;
             poll.Stop();
-            shown.push_back({std::string(box->GetMessage().utf8_str()), gtk_window_get_transient_for(GTK_WINDOW(widget))});
+            shown.push_back(
+                {std::string(box->GetMessage().utf8_str()), gtk_window_get_transient_for(GTK_WINDOW(widget))});
             gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
         });
         poll.Start(20);
@@ -456,7 +458,9 @@ TEST_F(DialogKeys, InputCheckMessagesStandOverTheirDialog) {
          },
          "Please input export location"},
         {"Project select", [&] { return new CPrjSelDlg(frame, ids); }, {}, "Please select projects to analyze."},
-        {"Field select", [&] { return new CColSelDlg(frame, columns, states); }, {},
+        {"Field select",
+         [&] { return new CColSelDlg(frame, columns, states); },
+         {},
          "Please select fields which you want copy"},
     };
     for (const Case& c : cases) {
@@ -522,7 +526,8 @@ TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
             << grid->GetColSize(0) << " in " << clientWidth();
         EXPECT_TRUE(grid->GridLinesEnabled());
         if (count > 2) {
-            EXPECT_GT(grid->CellToRect(static_cast<int>(count) - 1, 0).GetBottom(), grid->GetGridWindow()->GetClientSize().y)
+            EXPECT_GT(grid->CellToRect(static_cast<int>(count) - 1, 0).GetBottom(),
+                      grid->GetGridWindow()->GetClientSize().y)
                 << "the rows scroll";
             SaveWindowShot(dialog, "field-select");
         }
@@ -544,7 +549,8 @@ TEST_F(DialogKeys, SelectionDialogsColumnsAsShown) {
     std::vector<int> widths, expected;
     for (int c = 0; c < 6; ++c) {
         widths.push_back(grid->GetColSize(c));
-        expected.push_back(std::max(grid->FromDIP(table[static_cast<size_t>(c)]), projects->GetList()->GetCaptionWidth(c)));
+        expected.push_back(
+            std::max(grid->FromDIP(table[static_cast<size_t>(c)]), projects->GetList()->GetCaptionWidth(c)));
     }
     EXPECT_EQ(widths, expected);
     EXPECT_TRUE(grid->GridLinesEnabled());

@@ -47,7 +47,8 @@ protected:
             m_sheet->AddPage(page, L"Page");
         }
         m_sheet->FinishLayout();
-        m_sheet->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++okPressed; }, wxID_OK);
+        m_sheet->Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { ++okPressed; }, wxID_OK);
         m_sheet->Show();
         EXPECT_TRUE(RunUntilShownOnScreen(m_sheet));
     }
@@ -191,7 +192,8 @@ TEST(HyperLinkWindow, OpenedLinkTurnsVisitedAndAMissingFileIsReported) {
     auto* missing = new CHyperLink(frame, wxID_ANY, u"the report", u"/nonexistent/report.html");
     missing->OnLinkClicked();
     EXPECT_FALSE(missing->IsVisited());
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Unable to open hyperlink:\n\nThe specified file was not found."}));
+    EXPECT_EQ(boxes.texts,
+              (std::vector<std::string>{"Unable to open hyperlink:\n\nThe specified file was not found."}));
     SetShellOpenHook(old);
     frame->Destroy();
     EXPECT_TRUE(RunUntilDeleted(frame));

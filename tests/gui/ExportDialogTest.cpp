@@ -106,7 +106,8 @@ protected:
             ++optionDialogs;
             mode = options->m_model.m_nExportMode;
             treeEnabled = options->m_pTree->IsEnabled();
-            startRange = options->m_pRangeFirst->GetValue() ? std::string(options->m_pCount->GetValue().utf8_str()) : "All";
+            startRange =
+                options->m_pRangeFirst->GetValue() ? std::string(options->m_pCount->GetValue().utf8_str()) : "All";
             startFormat = std::string(options->m_pExtension->GetValue().utf8_str()) + " " +
                           std::string(options->m_pDefaultPage->GetValue().utf8_str());
             // The shown project's summaries and ads start checked; Check All adds the rest.
@@ -128,8 +129,9 @@ protected:
             return dialog.GetReturnCode();
         }
         if (auto* file = dynamic_cast<wxFileDialog*>(&dialog)) {
-            saveDialog = std::string(file->GetWildcard().utf8_str()) +
-                         (file->HasFlag(wxFD_SAVE) && file->HasFlag(wxFD_OVERWRITE_PROMPT) ? " save, overwrite prompt" : "");
+            saveDialog =
+                std::string(file->GetWildcard().utf8_str()) +
+                (file->HasFlag(wxFD_SAVE) && file->HasFlag(wxFD_OVERWRITE_PROMPT) ? " save, overwrite prompt" : "");
             return wxID_CANCEL;
         }
         if (dynamic_cast<CExportResultDlg*>(&dialog)) {

@@ -47,7 +47,6 @@
 #include "ui/WxText.h"
 #include "ui/model/MainFrameCommands.h"
 
-
 namespace {
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -126,9 +125,7 @@ protected:
         ASSERT_TRUE(m_site->Started());
     }
     // The window on the data folder as it stands; a wizard of an empty folder is cancelled.
-    CMainFrame* StartWindow() {
-        return StartMainWindow();
-    }
+    CMainFrame* StartWindow() { return StartMainWindow(); }
     void UseFastRuns() {
         ResetEngineRunSettings(10);
         COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
@@ -313,9 +310,9 @@ TEST_F(Frame, ARestoredWindowStaysInsideTheScreen) {
         config->Flush();
         CMainFrame* frame = StartWindow();
         const wxRect shown = frame->GetRect();
-        EXPECT_TRUE(area.Contains(shown)) << "area " << area.x << "," << area.y << " " << area.width << "x" << area.height
-                                          << ", window " << shown.x << "," << shown.y << " " << shown.width << "x"
-                                          << shown.height;
+        EXPECT_TRUE(area.Contains(shown))
+            << "area " << area.x << "," << area.y << " " << area.width << "x" << area.height << ", window " << shown.x
+            << "," << shown.y << " " << shown.width << "x" << shown.height;
         EXPECT_GE(shown.width, std::min<long>(c.width, area.width) - 1);
         if (std::string(c.name) == "larger than the screen") {
             frame->Update();
@@ -340,22 +337,22 @@ TEST_F(Frame, KilledLayoutSavesLeaveTheOldOrTheNewFile) {
         return config.Flush();
     };
     ASSERT_TRUE(save(0));
-    const CrashLoopResult result = RunCrashLoop(
-        [&](int i) { save(i + 1); },
-        [&] {
-            RemoveStaleLayoutFiles(folder); // what the next start does
-            const std::vector<std::string> entries = FolderEntries(folder);
-            EXPECT_EQ(entries, std::vector<std::string>{"varnolt.conf"});
-            CLayoutConfig config(wxString::FromUTF8(path));
-            long first = -1, last = -2;
-            wxString padding;
-            const bool whole = config.Read("/A/First", &first) && config.Read("/Z/Last", &last) &&
-                               config.Read("/M/Pad", &padding) && first == last &&
-                               padding == wxString::FromUTF8(pad + std::to_string(first));
-            EXPECT_TRUE(whole) << "generations " << first << " and " << last;
-            return whole && entries == std::vector<std::string>{"varnolt.conf"};
-        },
-        40, 30000);
+    const CrashLoopResult result =
+        RunCrashLoop([&](int i) { save(i + 1); },
+                     [&] {
+                         RemoveStaleLayoutFiles(folder); // what the next start does
+                         const std::vector<std::string> entries = FolderEntries(folder);
+                         EXPECT_EQ(entries, std::vector<std::string>{"varnolt.conf"});
+                         CLayoutConfig config(wxString::FromUTF8(path));
+                         long first = -1, last = -2;
+                         wxString padding;
+                         const bool whole = config.Read("/A/First", &first) && config.Read("/Z/Last", &last) &&
+                                            config.Read("/M/Pad", &padding) && first == last &&
+                                            padding == wxString::FromUTF8(pad + std::to_string(first));
+                         EXPECT_TRUE(whole) << "generations " << first << " and " << last;
+                         return whole && entries == std::vector<std::string>{"varnolt.conf"};
+                     },
+                     40, 30000);
     EXPECT_EQ(result.kills, 40);
     EXPECT_EQ(result.failures, 0);
 }
@@ -409,7 +406,8 @@ TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
     StartServer();
     CMainFrame* frame = StartWindow();
     UseFastRuns();
-    const uint32_t id = AddProject(frame, u"Travel", {u"cheap flights", u"hotel deals", u"buy shoes", u"running shoes"});
+    const uint32_t id =
+        AddProject(frame, u"Travel", {u"cheap flights", u"hotel deals", u"buy shoes", u"running shoes"});
     frame->GetCommands().StartAnalysis({id});
     ASSERT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_PrjStat.m_mapKeywords.GetCount(), 4)
         << "searched: " << CFixtureSearchServer::FormatStats(m_site->Server().Stats());
@@ -485,7 +483,8 @@ TEST_F(Frame, ACutCellTextEndsWithAnEllipsis) {
         const char* name;
         int width;
         bool cut;
-    } cases[] = {{"room to spare", wholeWidth + 10, false}, {"exactly wide enough", wholeWidth, false},
+    } cases[] = {{"room to spare", wholeWidth + 10, false},
+                 {"exactly wide enough", wholeWidth, false},
                  {"too narrow", wholeWidth / 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

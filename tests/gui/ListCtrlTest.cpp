@@ -112,9 +112,8 @@ TEST_F(ListWindow, CtrlCCopiesTheModelsTextNotTheGridsBlock) {
     wxTextDataObject data;
     ASSERT_TRUE(wxTheClipboard->GetData(data));
     wxTheClipboard->Close();
-    EXPECT_EQ(std::string(data.GetText().utf8_str()),
-              "b.example\tTitle B\thttps://b.example/\tdesc\t1\t2\t1234\n"
-              "c.example\tTitle C\thttps://c.example/\tdesc\t2\t3\t0");
+    EXPECT_EQ(std::string(data.GetText().utf8_str()), "b.example\tTitle B\thttps://b.example/\tdesc\t1\t2\t1234\n"
+                                                      "c.example\tTitle C\thttps://c.example/\tdesc\t2\t3\t0");
     EXPECT_TRUE(boxes.texts.empty());
 }
 

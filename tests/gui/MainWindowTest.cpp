@@ -58,7 +58,13 @@ protected:
     // Starts the window and lets the event loop run its posted start-up work.
     CMainFrame* Start() {
         CMainFrame* frame = theApp.CreateMainWindow();
-        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ++newPosted; e.Skip(); }, ID_PROJECT_NEW);
+        frame->Bind(
+            wxEVT_MENU,
+            [this](wxCommandEvent& e) {
+                ++newPosted;
+                e.Skip();
+            },
+            ID_PROJECT_NEW);
         EXPECT_TRUE(RunUntilShownOnScreen(frame));
         return frame;
     }
@@ -103,8 +109,8 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     EXPECT_TRUE(Enabled(frame, ID_EXPORT));
 
     // Ctrl+Tab without tabs and Alt+Left without history are taken and change nothing.
-    for (auto [key, ctrl, alt] : {std::tuple{WXK_TAB, true, false}, std::tuple{WXK_LEFT, false, true},
-                                  std::tuple{WXK_RIGHT, false, true}}) {
+    for (auto [key, ctrl, alt] :
+         {std::tuple{WXK_TAB, true, false}, std::tuple{WXK_LEFT, false, true}, std::tuple{WXK_RIGHT, false, true}}) {
         wxKeyEvent event(wxEVT_CHAR_HOOK);
         event.m_keyCode = key;
         event.SetControlDown(ctrl);
@@ -122,10 +128,13 @@ TEST_F(MainWindow, EmptyDataFolderShowsRibbonAndPanesAndKeepsTheLayoutAtClose) {
     // The server answers a resize later: wait for its answer, not only for the program's idle.
     frame->SetSize(300, 200);
     gdk_display_sync(gdk_display_get_default());
-    EXPECT_TRUE(RunUntil([frame] {
-        GdkWindow* native = gtk_widget_get_window(frame->GetHandle());
-        return gdk_window_get_width(native) == frame->GetSize().x && gdk_window_get_height(native) == frame->GetSize().y;
-    }, 2000));
+    EXPECT_TRUE(RunUntil(
+        [frame] {
+            GdkWindow* native = gtk_widget_get_window(frame->GetHandle());
+            return gdk_window_get_width(native) == frame->GetSize().x &&
+                   gdk_window_get_height(native) == frame->GetSize().y;
+        },
+        2000));
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_GE(frame->GetSize().x, 640);
     EXPECT_GE(frame->GetSize().y, 480);
@@ -173,7 +182,8 @@ TEST_F(MainWindow, StoredProjectsFillTheTreeAndSelectTheFirst) {
     int error = 0;
     ASSERT_TRUE(MakeFolders(m_folders.DataFolder(), 0700, error));
     std::string config = ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/config/one-project.ml");
-    const std::string project = config.substr(config.find("\t<project>"), config.find("\t</project>\n") + 12 - config.find("\t<project>"));
+    const std::string project =
+        config.substr(config.find("\t<project>"), config.find("\t</project>\n") + 12 - config.find("\t<project>"));
     std::string second = std::regex_replace(project, std::regex("id=7"), "id=9");
     second = std::regex_replace(second, std::regex(R"(name="[^\n]*")"), "name=\"Second\" ");
     config.insert(config.find("\t<configuration>"), second);
@@ -211,7 +221,8 @@ TEST_F(MainWindow, UnreadableInstallationShows193AndQuitsWithoutSaving) {
     ScopedEnv env("VARNOLT_PROGRAM_DIR", program.path().c_str());
     theApp.CreateMainWindow();
     ASSERT_TRUE(RunUntil([] { return g_pMainFrame == nullptr; }));
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Installation is corrupted. \n Please download the latest version and reinstall."}));
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                               "Installation is corrupted. \n Please download the latest version and reinstall."}));
     EXPECT_FALSE(PathExists(m_folders.DataFolder() + "config.ml"));
     wxConfigBase::Get()->Flush();
     EXPECT_EQ(Conf().find("Perspective"), std::string::npos);
@@ -253,7 +264,8 @@ TEST_F(MainWindow, AboutBoxRunsThroughTheDialogRunnerWithItsTwoLinks) {
         auto* about = dynamic_cast<CAboutDlg*>(&dialog);
         if (!about)
             return wxID_CANCEL;
-        links = {std::string(about->m_pHomePage->GetURL().utf8_str()), std::string(about->m_pFeedback->GetURL().utf8_str())};
+        links = {std::string(about->m_pHomePage->GetURL().utf8_str()),
+                 std::string(about->m_pFeedback->GetURL().utf8_str())};
         dialog.Show();
         SaveScreenshot("about-box", &dialog);
         dialog.Hide();

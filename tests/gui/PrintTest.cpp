@@ -99,7 +99,7 @@ private:
             gint x = 0, y = 0;
             gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
             wxUIActionSimulator().MouseMove(x + gtk_widget_get_allocated_width(widget) / 2,
-                                           y + gtk_widget_get_allocated_height(widget) / 2);
+                                            y + gtk_widget_get_allocated_height(widget) / 2);
             m_bMoved = true;
         }
         g_list_free(windows);
@@ -229,13 +229,16 @@ public:
         gtk_print_operation_set_default_page_setup(operation, setup);
         gtk_print_operation_set_unit(operation, GTK_UNIT_POINTS);
         gtk_print_operation_set_export_filename(operation, m_pdf.c_str());
-        g_signal_connect(operation, "begin-print", G_CALLBACK(+[](GtkPrintOperation* op, GtkPrintContext* context, gpointer self) {
+        g_signal_connect(operation, "begin-print",
+                         G_CALLBACK(+[](GtkPrintOperation* op, GtkPrintContext* context, gpointer self) {
                              static_cast<ExportBackend*>(self)->Begin(op, context);
-                         }), this);
+                         }),
+                         this);
         g_signal_connect(operation, "draw-page",
                          G_CALLBACK(+[](GtkPrintOperation*, GtkPrintContext* context, gint page, gpointer self) {
                              static_cast<ExportBackend*>(self)->Draw(context, page);
-                         }), this);
+                         }),
+                         this);
         const GtkPrintOperationResult result =
             gtk_print_operation_run(operation, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, nullptr);
         g_object_unref(operation);

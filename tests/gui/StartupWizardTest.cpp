@@ -47,8 +47,8 @@ public:
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
         const std::string startup = "touch " + m_ready;
-        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--startup"), const_cast<char*>(startup.c_str()),
-                        nullptr};
+        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--startup"),
+                        const_cast<char*>(startup.c_str()), nullptr};
         const int error = posix_spawnp(&m_pid, "openbox", &files, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&files);
         if (error != 0) {

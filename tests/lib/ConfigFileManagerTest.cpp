@@ -64,9 +64,9 @@ struct ParseCase {
     const char* input;
     bool strict;
     Outcome outcome;
-    const char* tree;  // Dump of the root after the load (Loads and Fails)
-    const char* msg;   // message of the exception (Throws)
-    int line;          // line number in that message
+    const char* tree; // Dump of the root after the load (Loads and Fails)
+    const char* msg;  // message of the exception (Throws)
+    int line;         // line number in that message
 };
 
 const ParseCase kParseCases[] = {
@@ -147,7 +147,8 @@ TEST(ConfigFileManager, LoadKeepsCountingLinesFromEarlierLoads) {
 TEST(ConfigFileManager, SameNameNodesFormAChainInFileOrder) {
     TempDir dir;
     CConfigFileManager manager;
-    ASSERT_EQ(LoadInto(manager, dir, "<project>\nid=1\n</project>\n<PROJECT>\nid=2\n</PROJECT>\n").outcome, Outcome::Loads);
+    ASSERT_EQ(LoadInto(manager, dir, "<project>\nid=1\n</project>\n<PROJECT>\nid=2\n</PROJECT>\n").outcome,
+              Outcome::Loads);
     CConfigNode* root = manager.GetRootNode();
     ASSERT_EQ(root->GetChildren().size(), 1u);
     CConfigNode* first = root->GetChildNode("Project");
@@ -281,7 +282,8 @@ TEST(ConfigFileManager, ListSplitting) {
         {"\"a\" \"b", false, {u"a"}},
         {"\\\"a\" \"b\"", false, {u" "}},
         // Items longer than a vector block, and broken UTF-8 cut at a quote or an escape.
-        {"\"a keyword phrase of more than sixteen bytes\" \"\xE2\" \"\xFF\\\"\xC3\"", true,
+        {"\"a keyword phrase of more than sixteen bytes\" \"\xE2\" \"\xFF\\\"\xC3\"",
+         true,
          {u"a keyword phrase of more than sixteen bytes", u"\uFFFD", u"\uFFFD\"\uFFFD"}},
         {"\"ascii then \xC3\xBC after sixteen bytes\"", true, {u"ascii then \u00FC after sixteen bytes"}},
     };
@@ -340,7 +342,8 @@ TEST(ConfigFileManager, StringArrayItemsAreWrittenAsTheirEscapedUtf8) {
     const std::vector<Case> cases = {
         {u"a keyword phrase of more than sixteen units", "a keyword phrase of more than sixteen units"},
         {u"", ""},
-        {u"\u00FCber \u65E5", "\xC3\xBC" "ber \xE6\x97\xA5"},
+        {u"\u00FCber \u65E5", "\xC3\xBC"
+                              "ber \xE6\x97\xA5"},
         {u"say \"hi\" <b> #1 \\ \n\r", "say \\\"hi\\\" \\<b\\> \\#1 \\\\ \\n\\r"},
         // A lone half of a pair is the replacement character.
         {std::u16string(u"x\xD800y"), "x\xEF\xBF\xBDy"},
@@ -540,7 +543,8 @@ TEST(ConfigFileManager, NestingDeeperThanTheLimitFailsTheLoad) {
         int levels;
         bool loads;
     };
-    const Case cases[] = {{CConfigFileManager::kMaxDepth, true}, {CConfigFileManager::kMaxDepth + 1, false}, {200000, false}};
+    const Case cases[] = {
+        {CConfigFileManager::kMaxDepth, true}, {CConfigFileManager::kMaxDepth + 1, false}, {200000, false}};
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levels);
@@ -560,7 +564,8 @@ TEST(ConfigFileManager, NodeThatFailsToParseIsLoggedAtEveryLevel) {
     TempDir dir;
     CConfigFileManager manager;
     CLogCapture log;
-    EXPECT_EQ(LoadInto(manager, dir, "<project>\nid=1\n<lastanlayzeconfig>\ncount=1\n<broken\n").outcome, Outcome::Fails);
+    EXPECT_EQ(LoadInto(manager, dir, "<project>\nid=1\n<lastanlayzeconfig>\ncount=1\n<broken\n").outcome,
+              Outcome::Fails);
     const std::string text = log.Text();
     const size_t tag = text.find(ParseMessage(4, "<> is not match"));
     const size_t inner = text.find(ParseMessage(4, "failed in parsing node lastanlayzeconfig"));
@@ -616,8 +621,7 @@ TEST(ConfigFileManager, UnfinishedWritesLeaveTheOldFileIntact) {
         CConfigFileManager manager;
         writeSome(manager);
         throw std::runtime_error("caller failed half-way");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(ReadFileBytes(path), "\told=1\r\n");
     // Nothing but the old file is left behind.
     int entries = 0;

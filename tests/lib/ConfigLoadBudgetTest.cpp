@@ -70,12 +70,9 @@ TEST(ConfigLoadBudget, HostileFilesFailWithinTheBudget) {
         bool strict;
     };
     const Case cases[] = {
-        {"empty nodes", "<a></a>", true},
-        {"empty nodes of distinct names", "<a%d></a%d>", true},
-        {"empty values", "a=\n", true},
-        {"values of distinct keys", "k%d=\n", true},
-        {"nested pairs", "<a><b></b></a>", true},
-        {"free texts", "<a>x</a>", false},
+        {"empty nodes", "<a></a>", true},         {"empty nodes of distinct names", "<a%d></a%d>", true},
+        {"empty values", "a=\n", true},           {"values of distinct keys", "k%d=\n", true},
+        {"nested pairs", "<a><b></b></a>", true}, {"free texts", "<a>x</a>", false},
     };
     ErrorLogSwitch on(true);
     TempDir dir;

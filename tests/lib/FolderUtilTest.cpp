@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 std::vector<std::string> Names(const std::vector<CString>& paths, const std::string& prefix) {
     std::vector<std::string> out;
     for (const CString& p : paths) {
@@ -45,12 +44,9 @@ TEST(FolderUtil, CreateDirectoryTreeMakesParentsFirst) {
         bool expected;
     };
     const Case cases[] = {
-        {"three levels", dir.WFile("a/b/c"), true},
-        {"again", dir.WFile("a/b/c"), true},
-        {"final slash", dir.WFile("d/e/"), true},
-        {"empty", CString(), true},
-        {"a file is in the way", dir.WFile("file"), false},
-        {"parent is a file", dir.WFile("file/sub"), false},
+        {"three levels", dir.WFile("a/b/c"), true},         {"again", dir.WFile("a/b/c"), true},
+        {"final slash", dir.WFile("d/e/"), true},           {"empty", CString(), true},
+        {"a file is in the way", dir.WFile("file"), false}, {"parent is a file", dir.WFile("file/sub"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,17 +152,10 @@ TEST(FolderUtil, IsInsideFolderResolvesLinksAndDots) {
         bool inside;
     };
     const Case cases[] = {
-        {"data/Shoes", true},
-        {"data/Shoes/", true},
-        {"data/Shoes/deeper", true},
-        {"link-in", true},
-        {"data", false},              // the folder itself
-        {"data/", false},
-        {"data/../elsewhere", false}, // lexically below data, really beside it
-        {"data/link-out", false},
-        {"data/missing", false},
-        {"elsewhere", false},
-        {"", false},
+        {"data/Shoes", true},     {"data/Shoes/", true},        {"data/Shoes/deeper", true}, {"link-in", true},
+        {"data", false},                                        // the folder itself
+        {"data/", false},         {"data/../elsewhere", false}, // lexically below data, really beside it
+        {"data/link-out", false}, {"data/missing", false},      {"elsewhere", false},        {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -302,7 +291,9 @@ TEST(FolderUtil, ShellOpenHandsTargetToHookAsUtf8AndReportsTrue) {
     EXPECT_TRUE(ShellOpen(CString(u"/tmp/K\u00FCche report/index.html")));
     EXPECT_TRUE(ShellOpen(CString(u"https://example.com/?a=1&b=2")));
     SetShellOpenHook(old);
-    EXPECT_EQ(seen, (std::vector<std::string>{"/tmp/K\xC3\xBC" "che report/index.html", "https://example.com/?a=1&b=2"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"/tmp/K\xC3\xBC"
+                                              "che report/index.html",
+                                              "https://example.com/?a=1&b=2"}));
 }
 
 } // namespace

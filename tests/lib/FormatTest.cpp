@@ -18,21 +18,21 @@ struct FormatCase {
 
 std::string Narrow(std::string_view f, const std::vector<FormatArg>& a) {
     switch (a.size()) {
-    case 0: return FormatStringAV(f, {});
-    case 1: return FormatStringAV(f, {a[0]});
-    case 2: return FormatStringAV(f, {a[0], a[1]});
-    case 3: return FormatStringAV(f, {a[0], a[1], a[2]});
-    default: return FormatStringAV(f, {a[0], a[1], a[2], a[3]});
+        case 0: return FormatStringAV(f, {});
+        case 1: return FormatStringAV(f, {a[0]});
+        case 2: return FormatStringAV(f, {a[0], a[1]});
+        case 3: return FormatStringAV(f, {a[0], a[1], a[2]});
+        default: return FormatStringAV(f, {a[0], a[1], a[2], a[3]});
     }
 }
 
 CString Wide(std::u16string_view f, const std::vector<FormatArg>& a) {
     switch (a.size()) {
-    case 0: return FormatStringV(f, {});
-    case 1: return FormatStringV(f, {a[0]});
-    case 2: return FormatStringV(f, {a[0], a[1]});
-    case 3: return FormatStringV(f, {a[0], a[1], a[2]});
-    default: return FormatStringV(f, {a[0], a[1], a[2], a[3]});
+        case 0: return FormatStringV(f, {});
+        case 1: return FormatStringV(f, {a[0]});
+        case 2: return FormatStringV(f, {a[0], a[1]});
+        case 3: return FormatStringV(f, {a[0], a[1], a[2]});
+        default: return FormatStringV(f, {a[0], a[1], a[2], a[3]});
     }
 }
 

@@ -19,9 +19,9 @@ const std::string kTemplates = std::string(VARNOLT_SOURCE_DIR) + "/data/template
 
 // The placeholders the report writer fills; any other name would expand to nothing.
 const std::set<std::string> kPlaceholders = {
-    "categorytitle", "noscriptmenu", "timerrangesubtitle", "reporttitle", "rightframe", "leftrame",
-    "pagetitle",     "projectname",  "generationtime",     "defaultcategoryfile", "charttitle",
-    "sectiontitle",  "sectionname",  "chartheight",        "chartwidth", "chartfile", "tabletitle",
+    "categorytitle", "noscriptmenu", "timerrangesubtitle", "reporttitle",         "rightframe", "leftrame",
+    "pagetitle",     "projectname",  "generationtime",     "defaultcategoryfile", "charttitle", "sectiontitle",
+    "sectionname",   "chartheight",  "chartwidth",         "chartfile",           "tabletitle",
 };
 
 bool IsNameChar(char c) {
@@ -68,15 +68,19 @@ const CReportTemplate* LoadGeneral(CReportTemplateManager& m) {
 
 } // namespace
 
-TEST(GeneralTemplate, LoadsByNameWithEveryPieceAndRowClass)
-{
+TEST(GeneralTemplate, LoadsByNameWithEveryPieceAndRowClass) {
     CReportTemplateManager m;
     const CReportTemplate* t = LoadGeneral(m);
     ASSERT_NE(t, nullptr);
     const std::string* pieces[] = {
-        &t->m_strIndexText,           &t->m_strLeftMenuText,        &t->m_PageStyle.m_strHeaderText,
-        &t->m_PageStyle.m_strFooterText, &t->m_SectionStyle.m_strHeaderText, &t->m_SectionStyle.m_strFooterText,
-        &t->m_TableStyle.m_strHeaderText, &t->m_TableStyle.m_strFooterText,
+        &t->m_strIndexText,
+        &t->m_strLeftMenuText,
+        &t->m_PageStyle.m_strHeaderText,
+        &t->m_PageStyle.m_strFooterText,
+        &t->m_SectionStyle.m_strHeaderText,
+        &t->m_SectionStyle.m_strFooterText,
+        &t->m_TableStyle.m_strHeaderText,
+        &t->m_TableStyle.m_strFooterText,
     };
     for (const std::string* piece : pieces) {
         EXPECT_FALSE(piece->empty());
@@ -90,8 +94,7 @@ TEST(GeneralTemplate, LoadsByNameWithEveryPieceAndRowClass)
     EXPECT_NE(s.m_strOddRowClass, s.m_strEvenRowClass);
 }
 
-TEST(GeneralTemplate, IndexIsAFramesetAroundTheLeftMenuAndTheReport)
-{
+TEST(GeneralTemplate, IndexIsAFramesetAroundTheLeftMenuAndTheReport) {
     CReportTemplateManager m;
     const CReportTemplate* t = LoadGeneral(m);
     ASSERT_NE(t, nullptr);
@@ -106,8 +109,7 @@ TEST(GeneralTemplate, IndexIsAFramesetAroundTheLeftMenuAndTheReport)
     EXPECT_NE(menu.find("%noscriptmenu%"), std::string::npos);
 }
 
-TEST(GeneralTemplate, CopiesItsStyleSheetScriptAndTheFiveTreeImages)
-{
+TEST(GeneralTemplate, CopiesItsStyleSheetScriptAndTheFiveTreeImages) {
     CReportTemplateManager m;
     const CReportTemplate* t = LoadGeneral(m);
     ASSERT_NE(t, nullptr);
@@ -138,8 +140,7 @@ TEST(GeneralTemplate, CopiesItsStyleSheetScriptAndTheFiveTreeImages)
         EXPECT_NE(script.find(function), std::string::npos) << function;
 }
 
-TEST(GeneralTemplate, FilesHaveLineFeedLineEnds)
-{
+TEST(GeneralTemplate, FilesHaveLineFeedLineEnds) {
     // Pieces are written in text mode, where a CR LF in a piece would become CR CR LF.
     std::vector<CString> files;
     ASSERT_TRUE(ListFolder(FromNativePath(kTemplates + "/general/*.*"), files));

@@ -28,8 +28,7 @@ std::string WriteTable(const CGridGenerator& g, bool header = true) {
 
 } // namespace
 
-TEST(GridGenerator, OnlyAnUntitledUnalignedFirstColumnIsCentredAndMayWrap)
-{
+TEST(GridGenerator, OnlyAnUntitledUnalignedFirstColumnIsCentredAndMayWrap) {
     CGridGenerator g;
     g.AddColumn("", "", "", true, false);
     g.AddColumn("", "", "", true, false);
@@ -51,8 +50,7 @@ TEST(GridGenerator, OnlyAnUntitledUnalignedFirstColumnIsCentredAndMayWrap)
     EXPECT_TRUE(g.m_arrCols[0].m_bCellNoWrap);
 }
 
-TEST(GridGenerator, CellsOutsideTheTableChangeNothing)
-{
+TEST(GridGenerator, CellsOutsideTheTableChangeNothing) {
     CGridGenerator g;
     for (int i = 0; i < 3; ++i)
         g.AddColumn("c", "", "", true, true);
@@ -80,8 +78,7 @@ TEST(GridGenerator, CellsOutsideTheTableChangeNothing)
     EXPECT_EQ(g.m_arrRows[2], CGridRow({"", "", ""}));
 }
 
-TEST(GridGenerator, SetRowCountResizesRowsAndKeepsCellTexts)
-{
+TEST(GridGenerator, SetRowCountResizesRowsAndKeepsCellTexts) {
     CGridGenerator g;
     g.AddColumn("a", "", "", true, true);
     g.SetCell(0, 0, "kept");
@@ -96,8 +93,7 @@ TEST(GridGenerator, SetRowCountResizesRowsAndKeepsCellTexts)
     EXPECT_EQ(g.GetRowCount(), 0);
 }
 
-TEST(GridGenerator, ValueOverloadsFormatTheirTexts)
-{
+TEST(GridGenerator, ValueOverloadsFormatTheirTexts) {
     CGridGenerator g;
     for (int i = 0; i < 8; ++i)
         g.AddColumn("c", "", "", true, true);
@@ -109,11 +105,11 @@ TEST(GridGenerator, ValueOverloadsFormatTheirTexts)
     g.SetCell(0, 5, CString(u"wide \u00e9"));
     g.SetCell(0, 6, std::string("text"));
     g.SetCell(0, 7, -0.004);
-    EXPECT_EQ(g.m_arrRows[0], CGridRow({"2.50", "1234567.89", "1,234,567", "5", "narrow", "wide \xC3\xA9", "text", "-0.00"}));
+    EXPECT_EQ(g.m_arrRows[0],
+              CGridRow({"2.50", "1234567.89", "1,234,567", "5", "narrow", "wide \xC3\xA9", "text", "-0.00"}));
 }
 
-TEST(GridGenerator, LinkCellsOpenOutsideAddressesInANewWindow)
-{
+TEST(GridGenerator, LinkCellsOpenOutsideAddressesInANewWindow) {
     CGridGenerator g;
     g.AddColumn("link", "", "", true, true);
     struct {
@@ -136,8 +132,7 @@ TEST(GridGenerator, LinkCellsOpenOutsideAddressesInANewWindow)
     }
 }
 
-TEST(GridGenerator, GoldenTableInTextMode)
-{
+TEST(GridGenerator, GoldenTableInTextMode) {
     CGridGenerator g;
     g.m_strTitleClass = "t";
     g.m_strOddClass = "o";
@@ -156,32 +151,30 @@ TEST(GridGenerator, GoldenTableInTextMode)
     g.SetCell(2, 1, std::string("a\nb\0hidden", 10));
     g.SetCell(2, 2, 2.5);
 
-    const std::string expected =
-        "<tr class=\"t\">\r\n"
-        "<td nowrap><p align=\"center\">&nbsp;&nbsp;</p></td>\r\n"
-        "<td width=\"40%\"><p align=\"center\">&nbsp;Keyword&nbsp;</p></td>\r\n"
-        "<td nowrap><p align=\"center\">&nbsp;Count&nbsp;</p></td>\r\n"
-        "</tr>\r\n"
-        "<tr class=\"e\">\r\n"
-        "<td><p align=\"center\">&nbsp;1&nbsp;</p></td>\r\n"
-        "<td nowrap><p align=\"left\">&nbsp;red shoes&nbsp;</p></td>\r\n"
-        "<td><p align=\"right\">&nbsp;12&nbsp;</p></td>\r\n"
-        "</tr>\r\n"
-        "<tr class=\"o\">\r\n"
-        "<td><p align=\"center\">&nbsp;2&nbsp;</p></td>\r\n"
-        "<td nowrap><p align=\"left\">&nbsp;<a href=\"#Shoes\">Shoes</a>&nbsp;</p></td>\r\n"
-        "<td><p align=\"right\">&nbsp;1,234,567&nbsp;</p></td>\r\n"
-        "</tr>\r\n"
-        "<tr class=\"e\">\r\n"
-        "<td><p align=\"center\">&nbsp;3&nbsp;</p></td>\r\n"
-        "<td nowrap><p align=\"left\">&nbsp;a\r\nb&nbsp;</p></td>\r\n"
-        "<td><p align=\"right\">&nbsp;2.50&nbsp;</p></td>\r\n"
-        "</tr>\r\n";
+    const std::string expected = "<tr class=\"t\">\r\n"
+                                 "<td nowrap><p align=\"center\">&nbsp;&nbsp;</p></td>\r\n"
+                                 "<td width=\"40%\"><p align=\"center\">&nbsp;Keyword&nbsp;</p></td>\r\n"
+                                 "<td nowrap><p align=\"center\">&nbsp;Count&nbsp;</p></td>\r\n"
+                                 "</tr>\r\n"
+                                 "<tr class=\"e\">\r\n"
+                                 "<td><p align=\"center\">&nbsp;1&nbsp;</p></td>\r\n"
+                                 "<td nowrap><p align=\"left\">&nbsp;red shoes&nbsp;</p></td>\r\n"
+                                 "<td><p align=\"right\">&nbsp;12&nbsp;</p></td>\r\n"
+                                 "</tr>\r\n"
+                                 "<tr class=\"o\">\r\n"
+                                 "<td><p align=\"center\">&nbsp;2&nbsp;</p></td>\r\n"
+                                 "<td nowrap><p align=\"left\">&nbsp;<a href=\"#Shoes\">Shoes</a>&nbsp;</p></td>\r\n"
+                                 "<td><p align=\"right\">&nbsp;1,234,567&nbsp;</p></td>\r\n"
+                                 "</tr>\r\n"
+                                 "<tr class=\"e\">\r\n"
+                                 "<td><p align=\"center\">&nbsp;3&nbsp;</p></td>\r\n"
+                                 "<td nowrap><p align=\"left\">&nbsp;a\r\nb&nbsp;</p></td>\r\n"
+                                 "<td><p align=\"right\">&nbsp;2.50&nbsp;</p></td>\r\n"
+                                 "</tr>\r\n";
     EXPECT_EQ(WriteTable(g), expected);
 }
 
-TEST(GridGenerator, EmptyTablesAndRowsWithoutCells)
-{
+TEST(GridGenerator, EmptyTablesAndRowsWithoutCells) {
     CGridGenerator g;
     g.m_strTitleClass = "t";
     g.m_strEvenClass = "e";
@@ -192,8 +185,7 @@ TEST(GridGenerator, EmptyTablesAndRowsWithoutCells)
     EXPECT_EQ(WriteTable(g, false), "<tr class=\"e\">\r\n</tr>\r\n<tr class=\"o\">\r\n</tr>\r\n");
 }
 
-TEST(GridGenerator, ALinkCellLongerThanTheFormatLimitIsWrittenWhole)
-{
+TEST(GridGenerator, ALinkCellLongerThanTheFormatLimitIsWrittenWhole) {
     CGridGenerator g;
     g.AddColumn("Link", "", "left", true, true);
     const CString text(u'<', 4096);
@@ -206,8 +198,7 @@ TEST(GridGenerator, ALinkCellLongerThanTheFormatLimitIsWrittenWhole)
               "<tr class=\"\">\r\n<td nowrap><p align=\"left\">&nbsp;" + cell + "&nbsp;</p></td>\r\n</tr>\r\n");
 }
 
-TEST(GridGenerator, AFailedWriteIsReported)
-{
+TEST(GridGenerator, AFailedWriteIsReported) {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full";
     CGridGenerator g;
@@ -219,7 +210,6 @@ TEST(GridGenerator, AFailedWriteIsReported)
     EXPECT_FALSE(g.WriteRows(file));
 }
 
-TEST(GridGenerator, OneBuilderForTheProcess)
-{
+TEST(GridGenerator, OneBuilderForTheProcess) {
     EXPECT_EQ(&CGridGenerator::GetInstance(), &CGridGenerator::GetInstance());
 }

@@ -24,7 +24,10 @@ TEST(EscapeHtml, EscapesQuotesAndAngleBracketsByteByByte) {
         {"<b>\"x\"</b>", "&lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
         {"a&amp;b & c", "a&amp;b & c"},
         {"C:\\dir\\file", "C:/dir/file"},
-        {"\xC3\xBC" "ber", "\xC3\xBC" "ber"},
+        {"\xC3\xBC"
+         "ber",
+         "\xC3\xBC"
+         "ber"},
         {std::string("a\0b", 3), "a b"},
         {"  spaced  ", "spaced"},
     };

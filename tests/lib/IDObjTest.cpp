@@ -45,7 +45,8 @@ TEST_F(IDObj, SavedIdsAreUnquotedDecimalLinesOfTheNode) {
         sysid->WriteCloseTag();
         manager.Close();
     }
-    EXPECT_EQ(ReadFileBytes(path), "\t<project>\r\n\t\tid=3\r\n\t</project>\r\n\t<sysid>\r\n\t\tidcount=12\r\n\t</sysid>\r\n");
+    EXPECT_EQ(ReadFileBytes(path),
+              "\t<project>\r\n\t\tid=3\r\n\t</project>\r\n\t<sysid>\r\n\t\tidcount=12\r\n\t</sysid>\r\n");
 }
 
 TEST_F(IDObj, IdCountLoads) {

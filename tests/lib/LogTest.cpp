@@ -110,8 +110,7 @@ TEST(EventLogManager, WriteLineWithoutALogFileReturnsFalse) {
     std::atomic<int> ready{0};
     auto log = [&ready](int n) {
         ++ready;
-        while (ready.load() < 2) {
-        }
+        while (ready.load() < 2) {}
         LogMessage("thread %d", n);
     };
     std::thread a(log, 1);

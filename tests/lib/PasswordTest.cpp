@@ -35,11 +35,9 @@ TEST(Password, ScramblesFourLowerCaseHexDigitsPerUnitAndReadsBack) {
 TEST(Password, DecoderTakesUpperCaseHexCountsOtherDigitsAsZeroAndReturnsOtherTextsUnchanged) {
     const ScrambleCase cases[] = {
         // {stored value, what it reads back as}
-        {u"00BD", u"\u00FC"},
-        {u"zz01", u"\u0040"},      // non-hex digits count as 0: 0x0001 ^ 'A'
-        {u"0000000", u"0000000"},  // 7 characters: not the scrambled form, returned as it is
-        {u"abc", u"abc"},
-        {u"secret", u"secret"},
+        {u"00BD", u"\u00FC"},     {u"zz01", u"\u0040"}, // non-hex digits count as 0: 0x0001 ^ 'A'
+        {u"0000000", u"0000000"},                       // 7 characters: not the scrambled form, returned as it is
+        {u"abc", u"abc"},         {u"secret", u"secret"},
     };
     for (const ScrambleCase& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.plain));

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ReportOption, DefaultBuiltOptionHasNoTitleAndReportIdMinusOne)
-{
+TEST(ReportOption, DefaultBuiltOptionHasNoTitleAndReportIdMinusOne) {
     const CReportOption o;
     EXPECT_EQ(o.m_nReportId, -1);
     EXPECT_EQ(o.m_nChartWidth, 0);
@@ -12,8 +11,7 @@ TEST(ReportOption, DefaultBuiltOptionHasNoTitleAndReportIdMinusOne)
     EXPECT_EQ(o.GetChartFileName(), ".png");
 }
 
-TEST(ReportOption, DisplayTitleIsTheSafeTitleOrNameInUtf8)
-{
+TEST(ReportOption, DisplayTitleIsTheSafeTitleOrNameInUtf8) {
     struct {
         const char16_t* name;
         const char16_t* title;
@@ -23,7 +21,9 @@ TEST(ReportOption, DisplayTitleIsTheSafeTitleOrNameInUtf8)
         {u"Keywords", u"", "Keywords"},
         {u"Ignored", u"Title", "Title"},
         {u"", u"", ""},
-        {u"", u"Caf\u00e9 \u00fcber", "Caf\xC3\xA9_\xC3\xBC" "ber"},
+        {u"", u"Caf\u00e9 \u00fcber",
+         "Caf\xC3\xA9_\xC3\xBC"
+         "ber"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);

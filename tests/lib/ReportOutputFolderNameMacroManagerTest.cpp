@@ -52,45 +52,42 @@ protected:
 
 } // namespace
 
-TEST_F(FolderMacros, ExpandsOnAWednesdayInAugust)
-{
+TEST_F(FolderMacros, ExpandsOnAWednesdayInAugust) {
     ExpandAll(kAug18Noon, {
-        {u"/Reports/%yyyy%-%mm%-%dd%/", "/Reports/2010-08-18"},
-        {u"/Reports/%yyyy%//", "/Reports/2010/"},
-        {u"%yy%%am%%dw%%dy%", "10Aug03229"},
-        {u"%wy%-%wm%", "33-2"},
-        {u"%aw%", "Wed"},
-        {u"%curdate%", "Aug-18-2010"},
-        {u"%curdate+0%", "Aug-18-2010"},
-        {u"%curdate-x%", "Aug-18-2010"},
-        {u"%YYYY%", "2010"},
-        {u"%Cur.Date%%foo%%%|", "|"},
-        {u"%dd+3%", "18"},
-        {u"%d-d%", ""},
-        {u"50%done", "50%done"},
-        {u"%cur date%", "%cur date%"},
-        {u"%ab$c%dd%", "%ab$c18"},
-        {u"a%b%yyyy%", "ayyyy%"},
-        {u"C:\\Reports\\%dd%\\", "C:\\Reports\\18\\"},
-        {u"", ""},
-    });
+                              {u"/Reports/%yyyy%-%mm%-%dd%/", "/Reports/2010-08-18"},
+                              {u"/Reports/%yyyy%//", "/Reports/2010/"},
+                              {u"%yy%%am%%dw%%dy%", "10Aug03229"},
+                              {u"%wy%-%wm%", "33-2"},
+                              {u"%aw%", "Wed"},
+                              {u"%curdate%", "Aug-18-2010"},
+                              {u"%curdate+0%", "Aug-18-2010"},
+                              {u"%curdate-x%", "Aug-18-2010"},
+                              {u"%YYYY%", "2010"},
+                              {u"%Cur.Date%%foo%%%|", "|"},
+                              {u"%dd+3%", "18"},
+                              {u"%d-d%", ""},
+                              {u"50%done", "50%done"},
+                              {u"%cur date%", "%cur date%"},
+                              {u"%ab$c%dd%", "%ab$c18"},
+                              {u"a%b%yyyy%", "ayyyy%"},
+                              {u"C:\\Reports\\%dd%\\", "C:\\Reports\\18\\"},
+                              {u"", ""},
+                          });
 }
 
-TEST_F(FolderMacros, DayShiftsApplyToTheMacrosAfterThem)
-{
+TEST_F(FolderMacros, DayShiftsApplyToTheMacrosAfterThem) {
     ExpandAll(kAug18Noon, {
-        {u"%curdate-1%%yyyy%-%mm%-%dd%", "2010-08-17"},
-        {u"%dd%%curdate+1%%dd%", "1819"},
-        {u"%curdate-1%%dd%%curdate-2%%dd%", "1716"},
-        {u"%curdate-1%%curdate%", "Aug-17-2010"},
-        {u"%curdate+1x%%dd%", "19"},
-        {u"%curdate+14%%dd% %am% %yyyy% %aw% %dy%", "01 Sep 2010 Wed 243"},
-        {u"%curdate-230%%yyyy%-%mm%-%dd% %dy% %wy%", "2009-12-31 364 52"},
-    });
+                              {u"%curdate-1%%yyyy%-%mm%-%dd%", "2010-08-17"},
+                              {u"%dd%%curdate+1%%dd%", "1819"},
+                              {u"%curdate-1%%dd%%curdate-2%%dd%", "1716"},
+                              {u"%curdate-1%%curdate%", "Aug-17-2010"},
+                              {u"%curdate+1x%%dd%", "19"},
+                              {u"%curdate+14%%dd% %am% %yyyy% %aw% %dy%", "01 Sep 2010 Wed 243"},
+                              {u"%curdate-230%%yyyy%-%mm%-%dd% %dy% %wy%", "2009-12-31 364 52"},
+                          });
 }
 
-TEST_F(FolderMacros, DayShiftsAndDayOfYearFollowTheCalendarAcrossDaylightSavingChanges)
-{
+TEST_F(FolderMacros, DayShiftsAndDayOfYearFollowTheCalendarAcrossDaylightSavingChanges) {
     // The day before the clocks go forward has 24 hours; 86,400 seconds on from 23:30 is already
     // past midnight of the 23-hour day after it.
     ExpandAll(kMar27Late, {{u"%curdate+1%%dd%", "28"}, {u"%curdate+2%%dd%", "29"}});
@@ -99,15 +96,14 @@ TEST_F(FolderMacros, DayShiftsAndDayOfYearFollowTheCalendarAcrossDaylightSavingC
     ExpandAll(kOct31Early, {{u"%curdate+1%%dd%%am%", "01Nov"}, {u"%curdate-1%%dd%", "30"}});
 }
 
-TEST_F(FolderMacros, HugeDayNumbersSaturateInsteadOfOverflowing)
-{
+TEST_F(FolderMacros, HugeDayNumbersSaturateInsteadOfOverflowing) {
     // 2^31 - 1 and -2^31 days from 18 August 2010 on the proleptic Gregorian calendar.
     ExpandAll(kAug18Noon, {
-        {u"%curdate+99999999999%%yyyy%-%mm%-%dd%", "5881621-02-25"},
-        {u"%curdate+2147483647%%yyyy%-%mm%-%dd%", "5881621-02-25"},
-        {u"%curdate-99999999999%%yyyy%-%mm%-%dd%", "-5877600-02-07"},
-        {u"%curdate-2147483648%%yyyy%-%mm%-%dd%", "-5877600-02-07"},
-    });
+                              {u"%curdate+99999999999%%yyyy%-%mm%-%dd%", "5881621-02-25"},
+                              {u"%curdate+2147483647%%yyyy%-%mm%-%dd%", "5881621-02-25"},
+                              {u"%curdate-99999999999%%yyyy%-%mm%-%dd%", "-5877600-02-07"},
+                              {u"%curdate-2147483648%%yyyy%-%mm%-%dd%", "-5877600-02-07"},
+                          });
 }
 
 // Seconds far beyond any year the local-time conversion can hold.
@@ -118,8 +114,7 @@ public:
     void Sleep(uint32_t) override {}
 };
 
-TEST_F(FolderMacros, AReferenceTimeWithoutALocalTimeExpandsToNothing)
-{
+TEST_F(FolderMacros, AReferenceTimeWithoutALocalTimeExpandsToNothing) {
     FarFutureClock far;
     CClockOverride now(far);
     for (const char16_t* text : {u"x%yyyy%%curdate%y", u"x%curdate-1%%dd%y"}) {
@@ -129,25 +124,21 @@ TEST_F(FolderMacros, AReferenceTimeWithoutALocalTimeExpandsToNothing)
     }
 }
 
-TEST_F(FolderMacros, AResultOfOnlyASlashKeepsIt)
-{
+TEST_F(FolderMacros, AResultOfOnlyASlashKeepsIt) {
     ExpandAll(kAug18Noon, {{u"/", "/"}, {u"%foo%/", "/"}, {u"//", "/"}, {u"/%yy%/", "/10"}});
 }
 
-TEST_F(FolderMacros, ExpandsALocationInPlace)
-{
+TEST_F(FolderMacros, ExpandsALocationInPlace) {
     m_clock.SetTime(kAug18Noon);
     CString location(u"/Reports/%yyyy%-%mm%-%dd%/");
     m_manager.ExpandMacros(location, location);
     EXPECT_EQ(location, CString(u"/Reports/2010-08-18"));
 }
 
-TEST_F(FolderMacros, FirstExpansionBuildsBothMaps)
-{
+TEST_F(FolderMacros, FirstExpansionBuildsBothMaps) {
     EXPECT_TRUE(m_manager.m_mapNames.empty());
     Expand(kAug18Noon, u"x");
-    const char16_t* names[] = {u"curdate", u"yy", u"yyyy", u"am", u"mm", u"dd",
-                               u"dw",      u"dy", u"wy",   u"wm", u"aw"};
+    const char16_t* names[] = {u"curdate", u"yy", u"yyyy", u"am", u"mm", u"dd", u"dw", u"dy", u"wy", u"wm", u"aw"};
     ASSERT_EQ(m_manager.m_mapNames.size(), 11u);
     ASSERT_EQ(m_manager.m_mapIds.GetCount(), 11);
     for (int i = 0; i < 11; ++i) {
@@ -159,8 +150,7 @@ TEST_F(FolderMacros, FirstExpansionBuildsBothMaps)
     }
 }
 
-TEST(FolderMacroStrip, DropsEverythingBetweenPercentSigns)
-{
+TEST(FolderMacroStrip, DropsEverythingBetweenPercentSigns) {
     struct {
         const char16_t* text;
         const char16_t* stripped;

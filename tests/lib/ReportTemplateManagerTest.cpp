@@ -28,8 +28,7 @@ std::string GetTemplateError(const CReportTemplateManager& m, int index) {
 
 } // namespace
 
-TEST(ReportTemplateManager, KeepsOnlyTheFoldersThatLoadAndSkipsFiles)
-{
+TEST(ReportTemplateManager, KeepsOnlyTheFoldersThatLoadAndSkipsFiles) {
     TempDir root;
     MakeTemplate(root, "blue", "<name>Blue</name>\n");
     MakeTemplate(root, "broken", "<name></name>\n");
@@ -43,8 +42,7 @@ TEST(ReportTemplateManager, KeepsOnlyTheFoldersThatLoadAndSkipsFiles)
     EXPECT_EQ(m.GetTemplate(0)->m_strFolder, root.WFile("blue"));
 }
 
-TEST(ReportTemplateManager, EmptyFolderLoadsNothingAndAnEmptyListThrowsOnGetTemplate)
-{
+TEST(ReportTemplateManager, EmptyFolderLoadsNothingAndAnEmptyListThrowsOnGetTemplate) {
     TempDir root;
     CReportTemplateManager m;
     EXPECT_TRUE(m.LoadTemplates(root.WPath()));
@@ -53,8 +51,7 @@ TEST(ReportTemplateManager, EmptyFolderLoadsNothingAndAnEmptyListThrowsOnGetTemp
     EXPECT_EQ(GetTemplateError(m, 0), "template has not been initialized");
 }
 
-TEST(ReportTemplateManager, MissingFolderFailsWithAnEmptyList)
-{
+TEST(ReportTemplateManager, MissingFolderFailsWithAnEmptyList) {
     TempDir root;
     MakeTemplate(root, "blue", "<name>Blue</name>\n");
     CReportTemplateManager m;
@@ -81,8 +78,7 @@ void LoadFromAFolderThatCannotBeOpened(const TempDir& root) {
     std::_Exit(loaded ? 1 : m.GetCount() == 0 ? 0 : 3);
 }
 
-TEST(ReportTemplateManager, AFolderThatCannotBeListedFails)
-{
+TEST(ReportTemplateManager, AFolderThatCannotBeListedFails) {
     TempDir root;
     MakeTemplate(root, "blue", "<name>Blue</name>\n");
     // Forked where it stands, so the child sees this folder and leaves its removal to the parent.
@@ -90,8 +86,7 @@ TEST(ReportTemplateManager, AFolderThatCannotBeListedFails)
     EXPECT_EXIT(LoadFromAFolderThatCannotBeOpened(root), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ReportTemplateManager, FindsByTheNameNodeIgnoringAsciiCaseElseTheFirstTemplate)
-{
+TEST(ReportTemplateManager, FindsByTheNameNodeIgnoringAsciiCaseElseTheFirstTemplate) {
     TempDir root;
     // Listed by folder name, so Standard comes first; the folder names do not matter otherwise.
     MakeTemplate(root, "a", "<name>Standard</name>\n");
@@ -121,8 +116,7 @@ TEST(ReportTemplateManager, FindsByTheNameNodeIgnoringAsciiCaseElseTheFirstTempl
     }
 }
 
-TEST(ReportTemplateManager, IndexOutsideTheListGivesNone)
-{
+TEST(ReportTemplateManager, IndexOutsideTheListGivesNone) {
     TempDir root;
     MakeTemplate(root, "blue", "<name>Blue</name>\n");
     CReportTemplateManager m;
@@ -134,7 +128,6 @@ TEST(ReportTemplateManager, IndexOutsideTheListGivesNone)
     EXPECT_EQ(m.GetCount(), 0);
 }
 
-TEST(ReportTemplateManager, OneInstanceForTheProcess)
-{
+TEST(ReportTemplateManager, OneInstanceForTheProcess) {
     EXPECT_EQ(&CReportTemplateManager::GetInstance(), &CReportTemplateManager::GetInstance());
 }

@@ -16,7 +16,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/template/" + name); }
+std::string Fixture(const std::string& name) {
+    return ReadFileBytes(std::string(VARNOLT_FIXTURES) + "/template/" + name);
+}
 
 std::vector<CString> Strings(std::initializer_list<const char16_t*> items) {
     std::vector<CString> out;
@@ -62,8 +64,7 @@ struct Case {
 
 } // namespace
 
-TEST(ReportTemplate, DescriptionVariantsLoadOrFailWithTheirExactReason)
-{
+TEST(ReportTemplate, DescriptionVariantsLoadOrFailWithTheirExactReason) {
     const Case cases[] = {
         {"only-name.xml", nullptr,
          [](const CReportTemplate& t) {
@@ -128,8 +129,7 @@ TEST(ReportTemplate, DescriptionVariantsLoadOrFailWithTheirExactReason)
              EXPECT_EQ(t.m_ChartStyle.m_strHtmlText, "");
          }},
         {"font-size-pt.xml", nullptr, [](const CReportTemplate& t) { EXPECT_EQ(t.m_ChartStyle.m_nFontSize, 0); }},
-        {"font-without-size.xml", nullptr,
-         [](const CReportTemplate& t) { EXPECT_EQ(t.m_ChartStyle.m_nFontSize, 9); }},
+        {"font-without-size.xml", nullptr, [](const CReportTemplate& t) { EXPECT_EQ(t.m_ChartStyle.m_nFontSize, 9); }},
         {"font-size-huge.xml", nullptr,
          [](const CReportTemplate& t) { EXPECT_EQ(t.m_ChartStyle.m_nFontSize, INT_MAX); }},
         {"font-size-huge-negative.xml", nullptr,
@@ -153,8 +153,7 @@ TEST(ReportTemplate, DescriptionVariantsLoadOrFailWithTheirExactReason)
     }
 }
 
-TEST(ReportTemplate, MissingOrUnreadableDescriptionFailsTheLoad)
-{
+TEST(ReportTemplate, MissingOrUnreadableDescriptionFailsTheLoad) {
     TempDir dir;
     CReportTemplate missing;
     EXPECT_FALSE(LoadFrom(dir, missing).ok);
@@ -170,8 +169,7 @@ TEST(ReportTemplate, MissingOrUnreadableDescriptionFailsTheLoad)
     EXPECT_FALSE(LoadFrom(dir, mismatched).ok);
 }
 
-TEST(ReportTemplate, PiecesThatAreMissingEmptyOrFoldersGiveEmptyTextsAndAZeroByteEndsAText)
-{
+TEST(ReportTemplate, PiecesThatAreMissingEmptyOrFoldersGiveEmptyTextsAndAZeroByteEndsAText) {
     TempDir dir;
     WriteFileBytes(dir.File("main.xml"), Fixture("pieces.xml"));
     WriteFileBytes(dir.File("empty.html"), "");
@@ -196,20 +194,19 @@ TEST(ReportTemplate, PiecesThatAreMissingEmptyOrFoldersGiveEmptyTextsAndAZeroByt
     EXPECT_EQ(t.m_SectionStyle.m_strHeaderText, "");
 }
 
-TEST(ReportTemplate, APieceThatExistsButCannotBeReadFailsTheLoad)
-{
+TEST(ReportTemplate, APieceThatExistsButCannotBeReadFailsTheLoad) {
     if (geteuid() == 0)
         GTEST_SKIP() << "file permissions do not stop root";
     TempDir dir;
-    WriteFileBytes(dir.File("main.xml"), "<name>Blue</name>\n<indexfile><file><name>index.html</name></file></indexfile>\n");
+    WriteFileBytes(dir.File("main.xml"),
+                   "<name>Blue</name>\n<indexfile><file><name>index.html</name></file></indexfile>\n");
     WriteFileBytes(dir.File("index.html"), "<html></html>");
     ASSERT_EQ(chmod(dir.File("index.html").c_str(), 0), 0);
     CReportTemplate t;
     EXPECT_FALSE(LoadFrom(dir, t).ok);
 }
 
-TEST(ReportTemplate, PiecesAreReadFromTheTemplateFolderOnly)
-{
+TEST(ReportTemplate, PiecesAreReadFromTheTemplateFolderOnly) {
     TempDir outside;
     WriteFileBytes(outside.File("secret.html"), "secret");
     TempDir dir;
@@ -239,8 +236,7 @@ TEST(ReportTemplate, PiecesAreReadFromTheTemplateFolderOnly)
     }
 }
 
-TEST(ReportTemplate, CopyFilesInsideTheFolder)
-{
+TEST(ReportTemplate, CopyFilesInsideTheFolder) {
     CReportTemplate t;
     t.m_strFolder = u"/P/template/blue";
     struct {
@@ -262,8 +258,7 @@ TEST(ReportTemplate, CopyFilesInsideTheFolder)
     }
 }
 
-TEST(ReportTemplate, FullPathOfCopyFiles)
-{
+TEST(ReportTemplate, FullPathOfCopyFiles) {
     CReportTemplate t;
     t.m_strFolder = u"/P/template/blue";
     struct {

@@ -158,7 +158,8 @@ TEST(StringMap, BlockSizesFollowTheCount) {
     };
     // Blocks are taken at counts 0, 10, 20, 30 (10 each), 40 and 72 (32 each), 104 and 200 (96),
     // 296 and 584 (288), 872 (864).
-    const Case cases[] = {{1, 10}, {40, 10}, {41, 32}, {104, 32}, {105, 96}, {296, 96}, {297, 288}, {872, 288}, {873, 864}};
+    const Case cases[] = {{1, 10},   {40, 10},   {41, 32},   {104, 32}, {105, 96},
+                          {296, 96}, {297, 288}, {872, 288}, {873, 864}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.inserted);
         IntMap map;

@@ -17,10 +17,8 @@ TEST(TFile, TextModeWritesEveryLineFeedAsCrLf) {
         std::string onDisk;
     };
     const Case cases[] = {
-        {"plain lines", "a\nb\n", "a\r\nb\r\n"},
-        {"existing CR LF gains a CR", "a\r\nb", "a\r\r\nb"},
-        {"lone CR untouched", "a\rb", "a\rb"},
-        {"only line feeds", "\n\n", "\r\n\r\n"},
+        {"plain lines", "a\nb\n", "a\r\nb\r\n"}, {"existing CR LF gains a CR", "a\r\nb", "a\r\r\nb"},
+        {"lone CR untouched", "a\rb", "a\rb"},   {"only line feeds", "\n\n", "\r\n\r\n"},
         {"no line feed", "abc", "abc"},
     };
     TempDir dir;
@@ -46,8 +44,14 @@ TEST(TFile, TextModeReadsCrLfAsLineFeedAndStopsAt1A) {
         {"CR at end kept", "a\r", "a\r"},
         {"CR CR LF", "a\r\r\nb", "a\r\nb"},
         {"lone LF kept", "a\nb", "a\nb"},
-        {"1A ends the text", "ab\x1A" "cd\r\n", "ab"},
-        {"1A first", "\x1A" "abc", ""},
+        {"1A ends the text",
+         "ab\x1A"
+         "cd\r\n",
+         "ab"},
+        {"1A first",
+         "\x1A"
+         "abc",
+         ""},
         {"CR before 1A kept", "a\r\x1A\n", "a\r"},
     };
     TempDir dir;
@@ -63,7 +67,9 @@ TEST(TFile, TextModeReadsCrLfAsLineFeedAndStopsAt1A) {
 }
 
 TEST(TFile, BinaryModePassesBytesUnchanged) {
-    const std::string bytes("a\nb\r\nc\x1A" "d\0e\r", 11);
+    const std::string bytes("a\nb\r\nc\x1A"
+                            "d\0e\r",
+                            11);
     TempDir dir;
     CTFile file;
     ASSERT_TRUE(file.Open(dir.WFile("bin"), u"wb"));
@@ -85,7 +91,7 @@ TEST(TFile, ModesWithoutBAreTextAsInTheRunTime) {
         bool text;
     };
     const Case cases[] = {
-        {"wt", u"wt", true}, {"w", u"w", true}, {"at+", u"at+", true},
+        {"wt", u"wt", true},  {"w", u"w", true},      {"at+", u"at+", true},
         {"wb", u"wb", false}, {"w+b", u"w+b", false}, {"ab", u"ab", false},
     };
     TempDir dir;
@@ -141,7 +147,9 @@ TEST(TFile, UnicodePathIsUtf8OnDisk) {
     ASSERT_TRUE(file.Open(dir.WPath() + u"/K\u00FCche.txt", u"wb"));
     EXPECT_TRUE(file.WriteString("ok"));
     file.Close();
-    EXPECT_EQ(ReadFileBytes(dir.File("K\xC3\xBC" "che.txt")), "ok");
+    EXPECT_EQ(ReadFileBytes(dir.File("K\xC3\xBC"
+                                     "che.txt")),
+              "ok");
 }
 
 // A report table arrives as one large text: the translation must hold across every block the
@@ -177,12 +185,14 @@ TEST(TFile, CloseReportsWritesThatNeverReachedTheDisk) {
     };
     const Case cases[] = {
         {"short write, then close", [&](CTFile& f) { EXPECT_TRUE(f.WriteString(row)); }},
-        {"short write, then flush", [&](CTFile& f) {
+        {"short write, then flush",
+         [&](CTFile& f) {
              EXPECT_TRUE(f.WriteString(row));
              EXPECT_FALSE(f.Flush());
          }},
         {"large write fails at once", [&](CTFile& f) { EXPECT_FALSE(f.WriteString(table)); }},
-        {"failed write, then nothing to write", [&](CTFile& f) {
+        {"failed write, then nothing to write",
+         [&](CTFile& f) {
              EXPECT_FALSE(f.WriteString(table));
              EXPECT_FALSE(f.Write("", 0));
          }},
@@ -271,9 +281,8 @@ TEST(TFile, ReplacingRefusesWhatOpeningForWritingWouldRefuse) {
 // Only CR LF loses its CR; a lone CR, CRs in a row and a CR at the very end stay.
 TEST(TFile, TextModeDecodeDropsOnlyTheCrOfCrLf) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a\r\nb\r\n", "a\nb\n"},  {"\r\r\n\r", "\r\n\r"},     {"\r", "\r"},
-        {"x\r\n\r\ny", "x\n\ny"},   {"\ra\rb\r\n", "\ra\rb\n"}, {"\r\n", "\n"},
-        {"no cr\n", "no cr\n"}, {"cut\r\n\x1A\r\nafter", "cut\n"},
+        {"a\r\nb\r\n", "a\nb\n"},   {"\r\r\n\r", "\r\n\r"}, {"\r", "\r"},           {"x\r\n\r\ny", "x\n\ny"},
+        {"\ra\rb\r\n", "\ra\rb\n"}, {"\r\n", "\n"},         {"no cr\n", "no cr\n"}, {"cut\r\n\x1A\r\nafter", "cut\n"},
     };
     for (const auto& [raw, text] : cases) {
         SCOPED_TRACE(raw);

@@ -70,7 +70,11 @@ TEST(TextUtil, SplitStringTrimsDropsEmptiesAndFiltersDuplicates) {
         {"case-sensitive duplicates", u"Shoe\nshoe\nShoe", u"\n", true, {u"Shoe", u"shoe"}},
         {"trailing separator", u"a,", u",", false, {u"a"}},
         {"vertical tab and form feed are white space", u"\va\f,\rb\n", u",", false, {u"a", u"b"}},
-        {"no-break, em and ideographic spaces are white space", u"\u00A0a\u3000,\u2003b\u2029", u",", false, {u"a", u"b"}},
+        {"no-break, em and ideographic spaces are white space",
+         u"\u00A0a\u3000,\u2003b\u2029",
+         u",",
+         false,
+         {u"a", u"b"}},
         {"only wide white space", u"\u3000\u00A0\u205F", u",", true, {}},
         {"inner wide space stays", u"\u3000red\u3000shoes\u3000", u",", false, {u"red\u3000shoes"}},
         {"zero-width space is no white space", u"\u200Ba", u",", false, {u"\u200Ba"}},
@@ -101,8 +105,8 @@ TEST(TextUtil, CompareStringsNoCaseFoldsAsciiToLower) {
         int sign;
     };
     const Case cases[] = {
-        {u"abc", u"ABC", 0},  {u"abc", u"ABD", -1}, {u"Zebra", u"apple", 1},
-        {u"_", u"A", -1},     {u"ab", u"abc", -1},  {u"\u00C4", u"\u00E4", -1},
+        {u"abc", u"ABC", 0}, {u"abc", u"ABD", -1}, {u"Zebra", u"apple", 1},
+        {u"_", u"A", -1},    {u"ab", u"abc", -1},  {u"\u00C4", u"\u00E4", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a.begin(), c.a.end()));
@@ -179,7 +183,7 @@ struct NumberCase {
 };
 const NumberCase kNumberCases[] = {
     {u"1,234.5", 1234.5}, {u"-3.25", 3.25}, {u"1.2.3", 1.2}, {u"$0.75", 0.75},
-    {u"", 0.0},           {u".", 0.0},      {u"abc", 0.0},  {u".5", 0.5},
+    {u"", 0.0},           {u".", 0.0},      {u"abc", 0.0},   {u".5", 0.5},
 };
 
 void ExpectNumbers() {

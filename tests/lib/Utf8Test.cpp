@@ -62,7 +62,9 @@ TEST(Utf8, LoneSurrogatesBecomeReplacementCharacters) {
     };
     const Case cases[] = {
         {"lone high", std::u16string{0xD800}, "\xEF\xBF\xBD"},
-        {"lone low between letters", std::u16string{u'a', 0xDC00, u'b'}, "a\xEF\xBF\xBD" "b"},
+        {"lone low between letters", std::u16string{u'a', 0xDC00, u'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
         {"high then ascii", std::u16string{0xD83D, u'x'}, "\xEF\xBF\xBDx"},
         {"reversed pair", std::u16string{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };

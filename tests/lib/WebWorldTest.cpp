@@ -54,7 +54,8 @@ protected:
 };
 
 TEST_F(WebWorldTest, BodyIsDecodedFromUtf8AndSentWithTheUserAgent) {
-    m_server.Serve("/page", TestServer::Reply("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80"));
+    m_server.Serve("/page", TestServer::Reply("Gr\xC3\xBC\xC3\x9F"
+                                              "e \xE2\x82\xAC \xF0\x9F\x98\x80"));
     EXPECT_EQ(Fetch("/page"), CString(u"Gr\u00FC\u00DFe \u20AC \xD83D\xDE00"));
     EXPECT_EQ(m_world.GetLastResult(), CWebWorld::EResult::Ok);
     const auto requests = m_server.Requests();
@@ -110,14 +111,10 @@ TEST_F(WebWorldTest, OnlyA2xxReplyGivesText) {
         CWebWorld::EResult result;
     };
     const Case cases[] = {
-        {200, u"body", CWebWorld::EResult::Ok},
-        {203, u"body", CWebWorld::EResult::Ok},
-        {204, u"", CWebWorld::EResult::Ok},
-        {304, u"", CWebWorld::EResult::HttpStatus},
-        {403, u"", CWebWorld::EResult::HttpStatus},
-        {404, u"", CWebWorld::EResult::HttpStatus},
-        {500, u"", CWebWorld::EResult::HttpStatus},
-        {503, u"", CWebWorld::EResult::HttpStatus},
+        {200, u"body", CWebWorld::EResult::Ok},     {203, u"body", CWebWorld::EResult::Ok},
+        {204, u"", CWebWorld::EResult::Ok},         {304, u"", CWebWorld::EResult::HttpStatus},
+        {403, u"", CWebWorld::EResult::HttpStatus}, {404, u"", CWebWorld::EResult::HttpStatus},
+        {500, u"", CWebWorld::EResult::HttpStatus}, {503, u"", CWebWorld::EResult::HttpStatus},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);

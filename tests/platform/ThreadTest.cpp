@@ -14,13 +14,15 @@ TEST(Thread, TryStartThreadRunsTheBodyOrSaysWhyNot) {
     std::atomic<int> ran{0};
     std::thread thread;
     std::string why;
-    ASSERT_TRUE(TryStartThread(thread, [&] { ++ran; }, why));
+    ASSERT_TRUE(TryStartThread(
+        thread, [&] { ++ran; }, why));
     thread.join();
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(why.empty());
 
     RefusedThreadStarts refused;
-    EXPECT_FALSE(TryStartThread(thread, [&] { ++ran; }, why));
+    EXPECT_FALSE(TryStartThread(
+        thread, [&] { ++ran; }, why));
     EXPECT_FALSE(thread.joinable());
     EXPECT_NE(why.find("Resource temporarily unavailable"), std::string::npos) << why;
     EXPECT_EQ(refused.Refused(), 1);

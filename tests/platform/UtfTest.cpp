@@ -28,7 +28,8 @@ TEST(WideTextTest, SurrogatePairsBecomeOneCharacterAndBack) {
 }
 
 TEST(WideTextTest, LoneSurrogatesPassThroughUnchanged) {
-    const std::u16string lone[] = {std::u16string(1, u'\xD800'), std::u16string(1, u'\xDC00'), u"abcdefg" + std::u16string(1, u'\xDBFF'),
+    const std::u16string lone[] = {std::u16string(1, u'\xD800'), std::u16string(1, u'\xDC00'),
+                                   u"abcdefg" + std::u16string(1, u'\xDBFF'),
                                    std::u16string(1, u'\xDC00') + std::u16string(1, u'\xD800') + u"x"};
     for (const auto& text : lone) {
         SCOPED_TRACE(text.size());

@@ -133,7 +133,8 @@ TEST_F(CsvExportTest, FieldsAreTheirQuotedFormInUtf8) {
         SCOPED_TRACE(Utf16ToUtf8(title));
         const int i = AddProject(u"P", {{u"k", 7, {{title, u"a.com", u"d"}}, {}}}, kCompetitorAds);
         const std::string csv = Export();
-        EXPECT_NE(csv.find("\"k\"," + Utf16ToUtf8(QuoteCsvField(CString(title)).str()) + ",\"a.com\""), std::string::npos);
+        EXPECT_NE(csv.find("\"k\"," + Utf16ToUtf8(QuoteCsvField(CString(title)).str()) + ",\"a.com\""),
+                  std::string::npos);
         m_dm.m_arrProjects.RemoveAt(i);
     }
 }
@@ -214,8 +215,13 @@ TEST_F(CsvExportTest, ListFile) {
     const std::string head = "\"Keyword\",\"Search Result\"\n";
     const Case cases[] = {
         {"empty list", {}, -1, head + "\n"},
-        {"rows in display order", {{u"b \"x\"", u"1,000"}, {u"a", u"2"}}, -1, head + "\"b \"\"x\"\"\",\"1,000\"\n\"a\",\"2\"\n\n"},
-        {"the count shrinks during the export", {{u"a", u"1"}, {u"b", u"2"}, {u"c", u"3"}}, 2,
+        {"rows in display order",
+         {{u"b \"x\"", u"1,000"}, {u"a", u"2"}},
+         -1,
+         head + "\"b \"\"x\"\"\",\"1,000\"\n\"a\",\"2\"\n\n"},
+        {"the count shrinks during the export",
+         {{u"a", u"1"}, {u"b", u"2"}, {u"c", u"3"}},
+         2,
          head + "\"a\",\"1\"\n\"b\",\"2\"\n\n"},
     };
     for (const Case& c : cases) {

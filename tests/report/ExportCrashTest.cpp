@@ -147,7 +147,7 @@ TEST_F(ExportCrashTest, AFullDiskFailsTheExportAndKeepsTheEarlierFiles) {
     struct Case {
         const char* name;
         std::function<bool(int)> exportVariant;
-        double fraction; // of the new export's bytes that fit on the disk
+        double fraction;     // of the new export's bytes that fit on the disk
         std::string message; // how the message shown begins
         bool allEarlier;     // else pages written before the failure are the new ones
     };

@@ -30,16 +30,19 @@ constexpr int32_t R = LVCFMT_RIGHT;
 
 const std::vector<Table>& Tables() {
     static const std::vector<Table> tables = {
-        {"keyword list", g_KeywordListColumns,
+        {"keyword list",
+         g_KeywordListColumns,
          {{u"Keyword", 113, L, 200, 2}, {u"Search Result", 114, R, 100, 0}, {u"Adword Count", 111, R, 100, 0}}},
-        {"competitor list", g_CompetitorListColumns,
+        {"competitor list",
+         g_CompetitorListColumns,
          {{u"Competitor", 115, L, 200, 1},
           {u"Adword Count", 111, R, 100, 0},
           {u"Average Position", 116, R, 100, 0},
           {u"Ad Rank", 133, R, 100, 0},
           {u"Search Result", 114, R, 100, 0},
           {u"Average Search Position", 117, R, 100, 0}}},
-        {"keyword ads", g_KeywordAdColumns,
+        {"keyword ads",
+         g_KeywordAdColumns,
          {{u"Competitor", 115, L, 200, 1},
           {u"Title", 126, L, 100, 0},
           {u"Link", 127, L, 100, 6},
@@ -47,12 +50,14 @@ const std::vector<Table>& Tables() {
           {u"Page No", 118, R, 100, 0},
           {u"Position", 119, R, 100, 0},
           {u"Is Top Spots", 131, R, 100, 0}}},
-        {"keyword results", g_KeywordResultColumns,
+        {"keyword results",
+         g_KeywordResultColumns,
          {{u"Competitor", 115, L, 200, 0},
           {u"Title", 120, L, 100, 0},
           {u"URL", 121, L, 100, 6},
           {u"Position", 125, R, 100, 0}}},
-        {"competitor ads", g_CompetitorAdColumns,
+        {"competitor ads",
+         g_CompetitorAdColumns,
          {{u"Keyword", 113, L, 150, 2},
           {u"Title", 126, L, 100, 0},
           {u"Link", 127, L, 100, 6},
@@ -62,7 +67,8 @@ const std::vector<Table>& Tables() {
           {u"Is Top Spots", 131, R, 100, 0},
           {u"Search Result", 114, R, 100, 0},
           {u"Adword Count", 111, R, 100, 0}}},
-        {"competitor results", g_CompetitorResultColumns,
+        {"competitor results",
+         g_CompetitorResultColumns,
          {{u"Keyword", 113, L, 200, 2},
           {u"Title", 120, L, 100, 0},
           {u"URL", 121, L, 100, 6},
@@ -75,8 +81,7 @@ const std::vector<Table>& Tables() {
 
 } // namespace
 
-TEST(ListColumns, EveryTableHoldsItsColumnsInOrderAndEndsWithAnIdZeroRow)
-{
+TEST(ListColumns, EveryTableHoldsItsColumnsInOrderAndEndsWithAnIdZeroRow) {
     for (const Table& t : Tables()) {
         SCOPED_TRACE(t.name);
         ASSERT_EQ(GetColumnCount(t.columns), static_cast<int>(t.rows.size()));
@@ -94,8 +99,7 @@ TEST(ListColumns, EveryTableHoldsItsColumnsInOrderAndEndsWithAnIdZeroRow)
     }
 }
 
-TEST(ListColumns, RecordIsFourThirtyTwoBitFieldsInOrder)
-{
+TEST(ListColumns, RecordIsFourThirtyTwoBitFieldsInOrder) {
     static_assert(sizeof(CListColInitParam) == 16);
     static_assert(offsetof(CListColInitParam, nTitleId) == 0);
     static_assert(offsetof(CListColInitParam, nFormat) == 4);
@@ -109,8 +113,7 @@ TEST(ListColumns, RecordIsFourThirtyTwoBitFieldsInOrder)
     EXPECT_EQ(eListCompetitorResults, 6);
 }
 
-TEST(ListColumns, AnIdThatIsNotPositiveAsSignedEndsATable)
-{
+TEST(ListColumns, AnIdThatIsNotPositiveAsSignedEndsATable) {
     const CListColInitParam table[] = {
         {113, LVCFMT_LEFT, 200, eColumnKeywordLink},
         {0x80000000u, LVCFMT_LEFT, 100, eColumnText},

@@ -46,8 +46,8 @@ std::vector<std::vector<std::string>> HeadingsPerPage(const CRecordingPrintDevic
 int BodyRows(const PrintPage& page) {
     int rows = 0;
     for (const PrintOp& op : page.ops)
-        rows += op.kind == PrintOp::Text && op.font.face == u"Arial" && op.font.weight == 400 &&
-                op.text.Right(2) == u"c0";
+        rows +=
+            op.kind == PrintOp::Text && op.font.face == u"Arial" && op.font.weight == 400 && op.text.Right(2) == u"c0";
     return rows;
 }
 

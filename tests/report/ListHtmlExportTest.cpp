@@ -13,8 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct FakeList : IListSource {
-    std::vector<CListColInitParam> columns{
-        {113, LVCFMT_LEFT, 120, eColumnKeywordLink}, {111, LVCFMT_RIGHT, 80, eColumnText}, {121, LVCFMT_LEFT, 200, eColumnUrl}};
+    std::vector<CListColInitParam> columns{{113, LVCFMT_LEFT, 120, eColumnKeywordLink},
+                                           {111, LVCFMT_RIGHT, 80, eColumnText},
+                                           {121, LVCFMT_LEFT, 200, eColumnUrl}};
     std::vector<std::vector<CString>> rows;
     EListTitleKind kind = eListKeywords;
 

@@ -66,7 +66,7 @@ public:
     CString outputFile;        // print to this file
     bool noOutputFile = false; // print to a file, but the file dialog is cancelled
     bool printerFails = false; // the printer fails with what was drawn
-    int fromPage = 0; // 0: all pages
+    int fromPage = 0;          // 0: all pages
     int toPage = 0;
     int dialogs = 0;
     CString printerShown;

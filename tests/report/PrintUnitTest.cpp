@@ -26,19 +26,23 @@ TEST(PrintTextLineParserTest, SplitsLinesIntoAlignedParts) {
         std::vector<Part> parts;
     };
     const Case cases[] = {
-        {"left, centre and right", u"A\x1F"
-                                   u"B\x1E"
-                                   u"C",
+        {"left, centre and right",
+         u"A\x1F"
+         u"B\x1E"
+         u"C",
          {{u"A", 0, false, false, 2}, {u"B", DT_CENTER, false, false, 2}, {u"C", DT_RIGHT, false, false, 2}}},
-        {"dot leaders before the right part", u"Title\x1C\x1E"
-                                              u"12",
+        {"dot leaders before the right part",
+         u"Title\x1C\x1E"
+         u"12",
          {{u"Title", 0, false, false, 2}, {u"12", DT_RIGHT, true, false, 2}}},
-        {"a doubled control character is itself", u"A\x1F\x1F"
-                                                  u"B",
+        {"a doubled control character is itself",
+         u"A\x1F\x1F"
+         u"B",
          {{u"A\x1F"
            u"B",
            0, false, false, 2}}},
-        {"a line feed starts a left part on the next line", u"one\x1Etwo\nthree",
+        {"a line feed starts a left part on the next line",
+         u"one\x1Etwo\nthree",
          {{u"one", 0, false, false, 2}, {u"two", DT_RIGHT, false, false, 3}, {u"three", 0, false, true, 2}}},
         {"an empty text is one empty part", u"", {{u"", 0, false, false, 2}}},
     };
@@ -192,7 +196,10 @@ TEST(PrintUnitTest, LineBreakingNeverStepsBackOverSurrogates) {
         std::vector<std::u16string> lines;
     } cases[] = {
         {"lone high surrogates", u"\xD8D8\xD8D8\xD8D8\x04D8", {u"\xD8D8", u"\xD8D8", u"\xD8D8", u"\x04D8"}},
-        {"lone low surrogates", u"\xDC00\xDC00" u"a", {u"\xDC00", u"\xDC00", u"a"}},
+        {"lone low surrogates",
+         u"\xDC00\xDC00"
+         u"a",
+         {u"\xDC00", u"\xDC00", u"a"}},
         {"a pair stays whole", u"\xD83D\xDE00\xD8D8\xD83D\xDE00", {u"\xD83D\xDE00", u"\xD8D8", u"\xD83D\xDE00"}},
         {"high surrogate at the end", u"a\xD8D8", {u"a", u"\xD8D8"}},
     };

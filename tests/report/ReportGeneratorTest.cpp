@@ -68,10 +68,16 @@ TEST_F(ReportGeneratorTest, FilesWrittenForEachLayout) {
     const Case cases[] = {
         {"nothing exported", {0, 0}, u"general", copied, false},
         {"one project", {0, kKeywordList}, u"general", with({"index.html"}), true},
-        {"first and third of three", {kAllSections, 0, kCompetitorList}, u"general",
-         with({"prj0.html", "prj2.html", "menu.js", "index.html", "left.html"}), false},
-        {"template without a left-menu page", {kKeywordList, kKeywordList}, u"noleftmenu",
-         with({"prj0.html", "prj1.html", "menu.js", "index.html"}), false},
+        {"first and third of three",
+         {kAllSections, 0, kCompetitorList},
+         u"general",
+         with({"prj0.html", "prj2.html", "menu.js", "index.html", "left.html"}),
+         false},
+        {"template without a left-menu page",
+         {kKeywordList, kKeywordList},
+         u"noleftmenu",
+         with({"prj0.html", "prj1.html", "menu.js", "index.html"}),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,17 +109,18 @@ TEST_F(ReportGeneratorTest, MenuScriptIndexAndLeftMenuOfTwoExportedProjects) {
                                     "foldersTree = gFld(\"<p>Table of Contents</p>\")\n"
                                     "insDoc(foldersTree, gLnk(\"R\", \"Shoes\", \"prj0.html\"))\n"
                                     "insDoc(foldersTree, gLnk(\"R\", \"Boots\", \"prj2.html\"))\n"));
-    const std::string root = "        <div id=\"domRoot\">\n"
-                             "<div style=\"display: block;\">\n"
-                             "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">\n"
-                             "<tbody>\n"
-                             "<tr>\n"
-                             "<td valign=\"top\"><a><img src=\"ftv2folderopen.gif\" height=\"0\" width=\"0\"></a></td>\n"
-                             "<td nowrap=\"nowrap\" valign=\"middle\" width=\"100%\"></td>\n"
-                             "</tr>\n"
-                             "</tbody>\n"
-                             "</table>\n"
-                             "</div>\n";
+    const std::string root =
+        "        <div id=\"domRoot\">\n"
+        "<div style=\"display: block;\">\n"
+        "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">\n"
+        "<tbody>\n"
+        "<tr>\n"
+        "<td valign=\"top\"><a><img src=\"ftv2folderopen.gif\" height=\"0\" width=\"0\"></a></td>\n"
+        "<td nowrap=\"nowrap\" valign=\"middle\" width=\"100%\"></td>\n"
+        "</tr>\n"
+        "</tbody>\n"
+        "</table>\n"
+        "</div>\n";
     EXPECT_EQ(root.size(), 301u);
     auto node = [](const std::string& image, const std::string& page, const std::string& name) {
         return "                    <div style=\"display: block;\">\n"
@@ -156,9 +163,9 @@ TEST_F(ReportGeneratorTest, RowLimitCutsListsAndTables) {
         const char* name;
         int limit;
         unsigned flags;
-        size_t sections;      // keyword sections (return lines)
-        size_t firstListRow;  // the ad count the keyword list starts with, 0 without a list
-        size_t largestTable;  // most rows of any keyword ad table
+        size_t sections;     // keyword sections (return lines)
+        size_t firstListRow; // the ad count the keyword list starts with, 0 without a list
+        size_t largestTable; // most rows of any keyword ad table
     };
     const Case cases[] = {
         {"no limit", 0, kKeywordList | kKeywordAds, 12, 12, 12},

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(StringTable, KnownIdsGiveTheirTextAndUnknownOnesNothing)
-{
+TEST(StringTable, KnownIdsGiveTheirTextAndUnknownOnesNothing) {
     EXPECT_EQ(LoadResString(57344), CString(u"Varnolt"));
     EXPECT_EQ(LoadResString(141), CString(u"Check keyword %s"));
     EXPECT_EQ(LoadResString(176), CString(u"Start searching"));
@@ -11,8 +10,7 @@ TEST(StringTable, KnownIdsGiveTheirTextAndUnknownOnesNothing)
     EXPECT_TRUE(LoadResString(999999).IsEmpty());
 }
 
-TEST(StringTable, ReportCaptionsAndMessagesHaveTheirTexts)
-{
+TEST(StringTable, ReportCaptionsAndMessagesHaveTheirTexts) {
     struct Case {
         unsigned int id;
         const char16_t* text;

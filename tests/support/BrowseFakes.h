@@ -117,7 +117,9 @@ public:
     void ShowControls() override { controlsShown = true; }
     void HideControls() override { controlsShown = false; }
     void SetTabTexts() override { pair.SetTabTexts(); }
-    void SaveListStates(CBrowseHistoryItem& item) override { SaveMainListStates(item, pair.tab, pair.lists[0], pair.lists[1]); }
+    void SaveListStates(CBrowseHistoryItem& item) override {
+        SaveMainListStates(item, pair.tab, pair.lists[0], pair.lists[1]);
+    }
     void RestoreListStates(const CBrowseHistoryItem& item) override {
         pair.Select(item.nMainTab);
         RestoreListPair(item.arrMainLists, pair.lists[0], pair.lists[1]);
@@ -143,7 +145,9 @@ public:
         pair.Show(l.nMode);
     }
     void SetTabTexts() override { pair.SetTabTexts(); }
-    void SaveListStates(CBrowseHistoryItem& item) override { SaveLowerListStates(item, pair.tab, pair.lists[0], pair.lists[1]); }
+    void SaveListStates(CBrowseHistoryItem& item) override {
+        SaveLowerListStates(item, pair.tab, pair.lists[0], pair.lists[1]);
+    }
     void RestoreListStates(const CBrowseHistoryItem& item) override {
         if (item.nLowerTab < 0)
             return;
@@ -178,8 +182,7 @@ public:
 
 // A controller over the fakes, wired as the main window wires the real views.
 struct BrowseFakes {
-    explicit BrowseFakes(CQuillaryDataManager& data)
-        : tree(data), controller(data, host) {
+    explicit BrowseFakes(CQuillaryDataManager& data) : tree(data), controller(data, host) {
         controller.Attach(tree, mainView, lowerView);
         tree.controller = &controller;
         for (int i = 0; i < 2; ++i)

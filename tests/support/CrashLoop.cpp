@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-CrashLoopResult RunCrashLoop(const std::function<void(int)>& save, const std::function<bool()>& verify,
-                             int kills, int maxDelayMicros, unsigned seed) {
+CrashLoopResult RunCrashLoop(const std::function<void(int)>& save, const std::function<bool()>& verify, int kills,
+                             int maxDelayMicros, unsigned seed) {
     CrashLoopResult result;
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delay(200, maxDelayMicros);

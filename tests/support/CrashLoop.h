@@ -11,5 +11,5 @@ struct CrashLoopResult {
 
 // save(iteration) runs in the child (forever, until killed); verify() runs in the parent after
 // each kill and returns false when the files on disk are not an old or a new complete state.
-CrashLoopResult RunCrashLoop(const std::function<void(int)>& save, const std::function<bool()>& verify,
-                             int kills = 25, int maxDelayMicros = 20000, unsigned seed = 12345);
+CrashLoopResult RunCrashLoop(const std::function<void(int)>& save, const std::function<bool()>& verify, int kills = 25,
+                             int maxDelayMicros = 20000, unsigned seed = 12345);

@@ -19,11 +19,10 @@ inline std::atomic<int64_t> g_live{0};
 inline std::atomic<int64_t> g_peak{0};
 
 inline void Count(void* p) {
-    const int64_t live = g_live.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
-                         static_cast<int64_t>(malloc_usable_size(p));
+    const int64_t live =
+        g_live.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) + static_cast<int64_t>(malloc_usable_size(p));
     int64_t peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {}
 }
 
 inline void Uncount(void* p) {

@@ -179,9 +179,7 @@ int TestServer::CountRequests(const std::string& path) const {
 
 bool TestServer::WaitForRequests(int count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> guard(m_impl->lock);
-    return m_impl->changed.wait_for(guard, timeout, [&] {
-        return static_cast<int>(m_impl->log.size()) >= count;
-    });
+    return m_impl->changed.wait_for(guard, timeout, [&] { return static_cast<int>(m_impl->log.size()) >= count; });
 }
 
 int UnusedLoopbackPort() {

@@ -19,7 +19,7 @@ public:
     struct Request {
         std::string method;
         std::string path;
-        std::string query; // the raw text after '?', empty when none
+        std::string query;                              // the raw text after '?', empty when none
         std::multimap<std::string, std::string> params; // decoded query and form parameters
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
@@ -30,8 +30,7 @@ public:
 
     struct Reply {
         Reply() = default;
-        explicit Reply(std::string replyBody, int replyStatus = 200,
-                       std::string replyType = "text/html; charset=utf-8")
+        explicit Reply(std::string replyBody, int replyStatus = 200, std::string replyType = "text/html; charset=utf-8")
             : status(replyStatus), body(std::move(replyBody)), contentType(std::move(replyType)) {}
 
         int status = 200;

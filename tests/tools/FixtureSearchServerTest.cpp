@@ -115,14 +115,16 @@ TEST_F(FixtureSearchServerTest, ResultPagesParseToWhatWasServed) {
             for (int i = 0; i < parsed.m_arrResults.GetSize(); ++i) {
                 const int position = (page - 1) * 10 + i + 1;
                 EXPECT_EQ(parsed.m_arrResults[i].m_nPosition, position);
-                EXPECT_EQ(N(parsed.m_arrResults[i].m_strTitle), "Result " + std::to_string(position) + " for " + keyword);
+                EXPECT_EQ(N(parsed.m_arrResults[i].m_strTitle),
+                          "Result " + std::to_string(position) + " for " + keyword);
             }
             ASSERT_EQ(parsed.m_arrAds.GetSize(), facts.topAds + facts.sideAds);
             for (int i = 0; i < parsed.m_arrAds.GetSize(); ++i) {
                 const bool top = i < facts.topAds;
                 const int n = top ? i + 1 : i - facts.topAds + 1;
                 EXPECT_EQ(parsed.m_arrAds[i].m_bTopSpot, top);
-                EXPECT_EQ(N(parsed.m_arrAds[i].m_strTitle), (top ? "Ad " : "Side ") + std::to_string(n) + " for " + keyword);
+                EXPECT_EQ(N(parsed.m_arrAds[i].m_strTitle),
+                          (top ? "Ad " : "Side ") + std::to_string(n) + " for " + keyword);
                 EXPECT_EQ(N(parsed.m_arrAds[i].m_strDisplayUrl).substr(0, 7 + (top ? 0 : 2)),
                           top ? "www.ad" + std::to_string(n) : "www.side" + std::to_string(n));
             }

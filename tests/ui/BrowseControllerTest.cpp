@@ -81,8 +81,9 @@ protected:
     std::vector<std::string> HistoryModes() const {
         std::vector<std::string> out;
         for (const CBrowseHistoryItem& item : f.controller.m_arrHistory)
-            out.push_back(std::to_string(item.location.nProjectId) + ":" + std::to_string(item.location.nMode) + ":" +
-                          U8(item.location.nMode == eBrowseCompetitor ? item.location.strCompetitor : item.location.strKeyword));
+            out.push_back(
+                std::to_string(item.location.nProjectId) + ":" + std::to_string(item.location.nMode) + ":" +
+                U8(item.location.nMode == eBrowseCompetitor ? item.location.strCompetitor : item.location.strKeyword));
         return out;
     }
 

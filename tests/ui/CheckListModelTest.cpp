@@ -3,7 +3,8 @@
 #include "ui/model/CheckListModel.h"
 
 namespace {
-const CListColInitParam kColumns[] = {{113, LVCFMT_LEFT, 120, eColumnText}, {114, LVCFMT_LEFT, 120, eColumnText}, {0, 0, 0, 0}};
+const CListColInitParam kColumns[] = {
+    {113, LVCFMT_LEFT, 120, eColumnText}, {114, LVCFMT_LEFT, 120, eColumnText}, {0, 0, 0, 0}};
 }
 
 TEST(CheckListModel, HeaderIsCheckedExactlyWhileEveryRowIs) {

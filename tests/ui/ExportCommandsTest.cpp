@@ -209,7 +209,8 @@ TEST_F(ExportCommandsTest, ListCsvAsksBeforeReplacingTheFileItsExtensionNames) {
         m_host.resultDialogs = 0;
         EXPECT_EQ(RunExportListCsvCommand(m_host, m_list), c.exported);
         SetMessageBoxHook(previous);
-        EXPECT_EQ(asked, std::vector<std::string>{"A file named \"rows.csv\" already exists. Do you want to replace it?"});
+        EXPECT_EQ(asked,
+                  std::vector<std::string>{"A file named \"rows.csv\" already exists. Do you want to replace it?"});
         EXPECT_EQ(m_host.csvDialogs, c.dialogs);
         if (c.dialogs == 2) {
             // The dialog comes back with the name the file would get.

@@ -29,9 +29,7 @@ Flags FlagsOf(const CQLProject& p) {
             p.m_bExportCompetitorSummary != 0, p.m_bExportCompetitorAdWords != 0, p.m_bExportCompetitorResults != 0};
 }
 
-void PrintTo(const Flags& f, std::ostream* os) {
-    *os << f.ks << f.ka << f.kr << ' ' << f.cs << f.ca << f.cr;
-}
+void PrintTo(const Flags& f, std::ostream* os) { *os << f.ks << f.ka << f.kr << ' ' << f.cs << f.ca << f.cr; }
 
 class ExportOptionModelTest : public ::testing::Test {
 protected:
@@ -92,7 +90,8 @@ TEST_F(ExportOptionModelTest, OkChecksInTheirOrder) {
         int maxItems;
     };
     const Case cases[] = {
-        {"blank location before the tree", 0, u"   ", 1, u"25", true, "Please input export location", IDC_EXPORT_LOCATION, 0},
+        {"blank location before the tree", 0, u"   ", 1, u"25", true, "Please input export location",
+         IDC_EXPORT_LOCATION, 0},
         {"All whatever the edit holds", 0, u"/out", 0, u"abc", false, nullptr, 0, 0},
         {"From 1 to 25", 0, u"/out", 1, u"25", false, nullptr, 0, 25},
         {"From 1 to 0 means no limit", 0, u"/out", 1, u"0", false, nullptr, 0, 0},
@@ -160,8 +159,7 @@ TEST_F(ExportOptionModelTest, StartPerMode) {
         EXPECT_EQ(model.m_bCountEnabled, c.rangeMode == 1);
         EXPECT_EQ(model.m_bCombosEnabled, c.combos);
         EXPECT_EQ(model.m_bTreeEnabled, c.tree);
-        EXPECT_EQ(model.m_arrExtensions,
-                  (std::vector<CString>{u"asp", u"htm", u"html", u"jsp", u"php", u"xhtml"}));
+        EXPECT_EQ(model.m_arrExtensions, (std::vector<CString>{u"asp", u"htm", u"html", u"jsp", u"php", u"xhtml"}));
         EXPECT_EQ(model.m_arrDefaultPages, (std::vector<CString>{u"default", u"index"}));
         EXPECT_EQ(model.m_strExtensionText, u"html");
         EXPECT_EQ(model.m_strDefaultPageText, u"index");

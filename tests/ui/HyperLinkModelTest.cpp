@@ -47,10 +47,12 @@ TEST(HyperLink, OpenResultCodes) {
 }
 
 TEST(HyperLink, ErrorTexts) {
-    EXPECT_EQ(Utf16ToUtf8(GetHyperlinkErrorText(2).str()), "Unable to open hyperlink:\n\nThe specified file was not found.");
+    EXPECT_EQ(Utf16ToUtf8(GetHyperlinkErrorText(2).str()),
+              "Unable to open hyperlink:\n\nThe specified file was not found.");
     EXPECT_EQ(Utf16ToUtf8(GetHyperlinkErrorText(31).str()),
               "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
-    EXPECT_EQ(Utf16ToUtf8(GetHyperlinkErrorText(77).str()), "Unable to open hyperlink:\n\nUnknown Error (77) occurred.");
+    EXPECT_EQ(Utf16ToUtf8(GetHyperlinkErrorText(77).str()),
+              "Unable to open hyperlink:\n\nUnknown Error (77) occurred.");
     EXPECT_EQ(GetHyperlinkColour(false, false), 0x0000EEu);
     EXPECT_EQ(GetHyperlinkColour(true, false), 0x551A8Bu);
 }

@@ -16,9 +16,9 @@ std::string U8(const CString& s) { return Utf16ToUtf8(s.str()); }
 
 // Columns: 0 left text, 1 right number, 2 left keyword link, 3 range, 4 bar.
 const CListColInitParam kColumns[] = {
-    {113, LVCFMT_LEFT, 200, eColumnText},   {114, LVCFMT_RIGHT, 100, eColumnText},
+    {113, LVCFMT_LEFT, 200, eColumnText},        {114, LVCFMT_RIGHT, 100, eColumnText},
     {113, LVCFMT_LEFT, 100, eColumnKeywordLink}, {111, LVCFMT_RIGHT, 100, eColumnRange},
-    {111, LVCFMT_LEFT, 100, eColumnBar},    {0, 0, 0, 0},
+    {111, LVCFMT_LEFT, 100, eColumnBar},         {0, 0, 0, 0},
 };
 
 struct FakeView : IListView {
@@ -31,9 +31,15 @@ struct FakeView : IListView {
     int GetVertScroll() const override { return vert; }
     int GetTopRow() const override { return top; }
     int GetRowsPerPage() const override { return perPage; }
-    void SetScroll(int h, int v) override { horz = h; vert = v; }
+    void SetScroll(int h, int v) override {
+        horz = h;
+        vert = v;
+    }
     void EnsureVisible(int row) override { visible.push_back(row); }
-    bool PostToOwner(int id) override { posted.push_back(id); return true; }
+    bool PostToOwner(int id) override {
+        posted.push_back(id);
+        return true;
+    }
 };
 
 struct FakeClipboard : IListClipboard {
@@ -71,7 +77,6 @@ std::vector<intptr_t> Order(const CListCtrlModel& list) {
     return out;
 }
 
-
 // A list of kColumns with a fake view and clipboard.
 class ListCtrlModel : public testing::Test {
 protected:
@@ -101,14 +106,19 @@ TEST(ListCtrlModelSort, AscendingSortFollowsTheColumnsAlignmentAndType) {
         {"right-aligned thousands separators count as characters", 1, {"1,000", "999", "12"}, {"12", "999", "1,000"}},
         {"left-aligned folds ASCII case, ties keep order", 0, {"b", "A", "a"}, {"A", "a", "b"}},
         {"left-aligned underscore before letters", 0, {"b", "A", "_x"}, {"_x", "A", "b"}},
-        {"left-aligned long texts fold case past a shared start", 0,
+        {"left-aligned long texts fold case past a shared start",
+         0,
          {"buy shoes 10", "Buy Shoes 9", "buy shoes", "BUY SHOES 10 x", "buy shoes 1"},
          {"buy shoes", "buy shoes 1", "buy shoes 10", "BUY SHOES 10 x", "Buy Shoes 9"}},
         {"left-aligned folds only A to Z", 0, {"\xC3\xA4x", "\xC3\x84x", "zz"}, {"zz", "\xC3\x84x", "\xC3\xA4x"}},
-        {"right-aligned long numbers by unit", 1, {"123456789", "123456788", "99999999"},
+        {"right-aligned long numbers by unit",
+         1,
+         {"123456789", "123456788", "99999999"},
          {"99999999", "123456788", "123456789"}},
         {"range pairs by first then second number", 3, {"2-5", "2-3", "10-1", "1"}, {"1", "2-3", "2-5", "10-1"}},
-        {"range keys of huge numbers clamp instead of wrapping", 3, {huge, "5", "-" + huge, "0"},
+        {"range keys of huge numbers clamp instead of wrapping",
+         3,
+         {huge, "5", "-" + huge, "0"},
          {"0", "-" + huge, "5", huge}},
     };
     for (const Case& c : cases) {
@@ -401,7 +411,7 @@ TEST_F(ListCtrlModel, BarFillStaysInsideItsCell) {
         bool bar;
         int fill;
     };
-    const Case cases[] = {{6, "40", false, 0}, {46, "20", true, 21}, {46, "40", true, 42}, {46, "400", true, 42},
+    const Case cases[] = {{6, "40", false, 0}, {46, "20", true, 21}, {46, "40", true, 42},      {46, "400", true, 42},
                           {46, "-5", true, 0}, {46, "x", true, 0},   {46, "10 of 40", true, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

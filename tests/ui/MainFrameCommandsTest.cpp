@@ -49,10 +49,12 @@ public:
         ++fills;
         items.clear();
         for (int i = 0; i < m_data.m_arrProjects.GetSize(); ++i)
-            items.push_back({static_cast<uint32_t>(m_data.m_arrProjects[i].GetId()), m_data.m_arrProjects[i].m_strName});
+            items.push_back(
+                {static_cast<uint32_t>(m_data.m_arrProjects[i].GetId()), m_data.m_arrProjects[i].m_strName});
     }
     void InsertProjectItem(int index) override {
-        items.push_back({static_cast<uint32_t>(m_data.m_arrProjects[index].GetId()), m_data.m_arrProjects[index].m_strName});
+        items.push_back(
+            {static_cast<uint32_t>(m_data.m_arrProjects[index].GetId()), m_data.m_arrProjects[index].m_strName});
     }
     void SelectProjectById(uint32_t id) override {
         selected = id;
@@ -432,7 +434,8 @@ TEST_F(MainFrameCommandsTest, DeleteAsksFirstRemovesHistoryThenSelectsTheNextPro
 
     m_window.log.clear();
     m_commands.OnDeleteProject();
-    EXPECT_EQ(m_window.log, (std::vector<std::string>{"history 1 (still listed)", "hide controls", "hide lower", "save"}));
+    EXPECT_EQ(m_window.log,
+              (std::vector<std::string>{"history 1 (still listed)", "hide controls", "hide lower", "save"}));
     EXPECT_EQ(m_data.m_arrProjects.GetSize(), 0);
     EXPECT_TRUE(m_tree.items.empty());
 }

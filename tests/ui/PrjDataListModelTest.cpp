@@ -48,7 +48,8 @@ TEST_F(PrjDataListModel, CaptionsCountWithoutGroupingAndThePaneNamesItsKeywordOr
 
 TEST_F(PrjDataListModel, ThePaintedTextDependsOnTheProjects) {
     CBrowseLocation l;
-    EXPECT_EQ(U8(GetEmptyViewText(m_dm.m_arrProjects, l)), "Please click NEW button on toolbar to create project at first. ");
+    EXPECT_EQ(U8(GetEmptyViewText(m_dm.m_arrProjects, l)),
+              "Please click NEW button on toolbar to create project at first. ");
     Add(4, u"Shoes");
     EXPECT_EQ(U8(GetEmptyViewText(m_dm.m_arrProjects, l)), ""); // id 0
     l.nProjectId = 5;

@@ -21,14 +21,26 @@ struct FakeData : IStartupData {
     bool regionOk = true, configOk = true, templatesOk = true, saveOk = true;
     int projects = 0;
     std::vector<std::string> calls;
-    bool LoadRegionData(const CString& path) override { calls.push_back("region " + U8(path)); return regionOk; }
-    bool LoadConfigFile(const CString& path) override { calls.push_back("config " + U8(path)); return configOk; }
+    bool LoadRegionData(const CString& path) override {
+        calls.push_back("region " + U8(path));
+        return regionOk;
+    }
+    bool LoadConfigFile(const CString& path) override {
+        calls.push_back("config " + U8(path));
+        return configOk;
+    }
     void ResetToDefaults() override { calls.push_back("reset"); }
     void LoadAllProjectStats() override { calls.push_back("stats"); }
     int GetProjectCount() const override { return projects; }
     uint32_t GetProjectId(int index) const override { return 40 + static_cast<uint32_t>(index); }
-    bool LoadTemplates(const CString& folder) override { calls.push_back("templates " + U8(folder)); return templatesOk; }
-    bool SaveConfigFile(const CString& path) override { calls.push_back("save " + U8(path)); return saveOk; }
+    bool LoadTemplates(const CString& folder) override {
+        calls.push_back("templates " + U8(folder));
+        return templatesOk;
+    }
+    bool SaveConfigFile(const CString& path) override {
+        calls.push_back("save " + U8(path));
+        return saveOk;
+    }
 };
 
 struct FakeWindow : IStartupWindow {
@@ -117,7 +129,8 @@ TEST(StartupLoader, NoDataFolderShowsOneMessageAndSavesNothing) {
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_NE(window.messages[0].find("/nowhere/"), std::string::npos);
     EXPECT_NE(window.messages[0].find("Permission denied"), std::string::npos);
-    EXPECT_EQ(data.calls, (std::vector<std::string>{"region /prog/regiondata.bin", "reset", "stats", "templates /prog/template"}));
+    EXPECT_EQ(data.calls,
+              (std::vector<std::string>{"region /prog/regiondata.bin", "reset", "stats", "templates /prog/template"}));
     EXPECT_TRUE(loader.GetConfigPath().IsEmpty());
     EXPECT_TRUE(loader.SaveConfigAtClose(data, window));
     EXPECT_EQ(data.calls.back(), "templates /prog/template");

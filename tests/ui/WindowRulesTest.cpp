@@ -13,7 +13,7 @@
 
 namespace {
 std::string U8(const CString& s) { return Utf16ToUtf8(s.str()); }
-}
+} // namespace
 
 TEST(AppLook, StoredValueDecidesTheRibbonAndTheMark) {
     EXPECT_EQ(ReadAppLook(std::nullopt), 215u);

@@ -34,11 +34,11 @@ std::string EscapeHtml(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -148,7 +148,8 @@ void CFixtureSearchServer::Impl::Search(const httplib::Request& req, httplib::Re
         res.set_content(ResultPage(keyword, IntParam(req, "start", 0), IntParam(req, "num", 10)),
                         "text/html; charset=utf-8");
     }
-    serveNs += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count());
+    serveNs +=
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count());
     if (silent) {
         Wait(-1);
         res.status = 503;
@@ -181,7 +182,8 @@ void CFixtureSearchServer::Impl::Answer(const httplib::Request& req, httplib::Re
         res.status = 503;
         res.set_content(CaptchaPage(next, req.get_param_value("id")), "text/html; charset=utf-8");
     }
-    serveNs += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count());
+    serveNs +=
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count());
 }
 
 void CFixtureSearchServer::Impl::Service(const httplib::Request&, httplib::Response& res) {
@@ -189,7 +191,8 @@ void CFixtureSearchServer::Impl::Service(const httplib::Request&, httplib::Respo
     std::vector<std::string> hosts = options.serviceHosts.empty() ? options.addresses : options.serviceHosts;
     const bool none = hosts.size() == 1 && hosts[0] == "none";
     res.set_content(none ? std::string("0\n") : ServiceReply(hosts, options.serviceValue), "text/plain");
-    serveNs += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count());
+    serveNs +=
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begun).count());
     if (options.serviceDelayMs > 0)
         Wait(options.serviceDelayMs);
 }
@@ -306,12 +309,13 @@ CFixtureStats CFixtureSearchServer::Stats() const {
 
 std::string CFixtureSearchServer::FormatStats(const CFixtureStats& s) {
     char line[256];
-    std::snprintf(line, sizeof(line),
-                  "requests=%llu\nsearches=%llu\ncaptchas=%llu\nanswers=%llu\nserve_us=%llu\nserve_us_per_search=%.1f\n",
-                  static_cast<unsigned long long>(s.requests), static_cast<unsigned long long>(s.searches),
-                  static_cast<unsigned long long>(s.captchas), static_cast<unsigned long long>(s.answers),
-                  static_cast<unsigned long long>(s.serveNs / 1000),
-                  s.searches ? static_cast<double>(s.serveNs) / 1000.0 / static_cast<double>(s.searches) : 0.0);
+    std::snprintf(
+        line, sizeof(line),
+        "requests=%llu\nsearches=%llu\ncaptchas=%llu\nanswers=%llu\nserve_us=%llu\nserve_us_per_search=%.1f\n",
+        static_cast<unsigned long long>(s.requests), static_cast<unsigned long long>(s.searches),
+        static_cast<unsigned long long>(s.captchas), static_cast<unsigned long long>(s.answers),
+        static_cast<unsigned long long>(s.serveNs / 1000),
+        s.searches ? static_cast<double>(s.serveNs) / 1000.0 / static_cast<double>(s.searches) : 0.0);
     return line;
 }
 
@@ -335,8 +339,10 @@ std::string CFixtureSearchServer::ResultPage(const std::string& keyword, int sta
     const std::string slug = Slug(keyword);
     const std::string site = std::to_string(k.hash % 1000u);
 
-    std::string html = "<html><head><title>" + kw + " - Search</title></head><body>\n"
-                       "<div id=header><form action=/search><input name=q value=\"" + kw + "\"></form></div>\n";
+    std::string html = "<html><head><title>" + kw +
+                       " - Search</title></head><body>\n"
+                       "<div id=header><form action=/search><input name=q value=\"" +
+                       kw + "\"></form></div>\n";
     const bool hasResults = page <= k.pages;
     if (hasResults)
         html += "<p id=resultStats>Results <b>" + std::to_string(start + 1) + "</b> - <b>" +
@@ -380,10 +386,16 @@ std::string CFixtureSearchServer::ResultPage(const std::string& keyword, int sta
 std::string CFixtureSearchServer::CaptchaPage(const std::string& continueUrl, const std::string& id) {
     return "<html><head><title>Sorry</title></head><body>\n"
            "<p>Our systems have detected unusual traffic from your computer network.</p>\n"
-           "<img src=\"/sorry/image?id=" + EscapeHtml(id) + "\" width=200 height=70>\n"
+           "<img src=\"/sorry/image?id=" +
+           EscapeHtml(id) +
+           "\" width=200 height=70>\n"
            "<form action=\"/sorry/index\" method=\"get\">\n"
-           "<input type=\"hidden\" name=\"continue\" value=\"" + EscapeHtml(continueUrl) + "\">\n"
-           "<input type=\"hidden\" name=\"id\" value=\"" + EscapeHtml(id) + "\">\n"
+           "<input type=\"hidden\" name=\"continue\" value=\"" +
+           EscapeHtml(continueUrl) +
+           "\">\n"
+           "<input type=\"hidden\" name=\"id\" value=\"" +
+           EscapeHtml(id) +
+           "\">\n"
            "<input type=\"text\" name=\"captcha\" value=\"\">\n"
            "<input type=\"submit\" name=\"submit\" value=\"Submit\">\n"
            "</form></body></html>\n";

@@ -15,13 +15,13 @@
 struct CFixtureOptions {
     int port = 8080; // 0: a free port, the same one on every address
     std::vector<std::string> addresses{"127.0.0.1"};
-    int threads = 64; // per address; every held (silent) request keeps one until stop
+    int threads = 64;     // per address; every held (silent) request keeps one until stop
     int captchaEvery = 0; // every Nth search gets the captcha page; 0 = never
     std::string captchaAnswer = "varnolt";
-    int delayMs = 0; // before every search reply
-    std::set<std::string> silentKeywords;         // taken and never answered
-    std::map<std::string, int> errorKeywords;     // keyword -> status
-    std::map<std::string, int> slowKeywords;      // keyword -> delay in ms
+    int delayMs = 0;                          // before every search reply
+    std::set<std::string> silentKeywords;     // taken and never answered
+    std::map<std::string, int> errorKeywords; // keyword -> status
+    std::map<std::string, int> slowKeywords;  // keyword -> delay in ms
     // The service's list; empty = the listening addresses. "none" makes a reply without a list.
     std::vector<std::string> serviceHosts;
     int serviceValue = 7;
@@ -31,9 +31,9 @@ struct CFixtureOptions {
 // What the server shows for one keyword, the same on every run.
 struct CFixtureKeyword {
     uint32_t hash = 0;
-    int64_t total = 0;     // the reported result count
-    int pages = 1;         // result pages with results; the last has no "Next"
-    int topAds = 0;        // on every page
+    int64_t total = 0; // the reported result count
+    int pages = 1;     // result pages with results; the last has no "Next"
+    int topAds = 0;    // on every page
     int sideAds = 0;
     bool listBlocks = false; // organic results as <li><div class=g> blocks instead of <!--m-->
 };
@@ -42,8 +42,8 @@ struct CFixtureStats {
     uint64_t requests = 0;
     uint64_t searches = 0;
     uint64_t captchas = 0;
-    uint64_t answers = 0;   // correct captcha answers
-    uint64_t serveNs = 0;   // spent making replies, without the deliberate waits
+    uint64_t answers = 0; // correct captcha answers
+    uint64_t serveNs = 0; // spent making replies, without the deliberate waits
 };
 
 class CFixtureSearchServer {

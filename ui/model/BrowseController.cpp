@@ -64,41 +64,32 @@ void CBrowseController::OnMainFrameNotify(int32_t code, long lParam) {
     if (!m_pTree)
         return;
     switch (code) {
-    case MFN_PROJECT_SELECTED:
-        // A restore selected the tree item and showed its project itself.
-        if (lParam == kProjectSelectedByRestore)
+        case MFN_PROJECT_SELECTED:
+            // A restore selected the tree item and showed its project itself.
+            if (lParam == kProjectSelectedByRestore)
+                return;
+            ShowProject();
             return;
-        ShowProject();
-        return;
-    case MFN_SWITCH_PROJECT:
-        SwitchToProject(lParam);
-        return;
-    case MFN_MAIN_LIST_ACTIVATE:
-        ActivateCell(m_pMainView->GetActiveTab(), false);
-        return;
-    case MFN_SUB_LIST_ACTIVATE:
-        ActivateCell(m_pLowerView->GetActiveTab(), true);
-        return;
-    case MFN_MAIN_LIST_SELCHANGE: {
-        if (m_bNavigating)
-            return;
-        const int tab = m_pMainView->GetActiveTab();
-        CListCtrlModel* list = m_pMainView->GetList(tab);
-        if (tab < 0 || !list) {
-            LogError("OnMainFrameNotify: no main list on tab %d", tab);
+        case MFN_SWITCH_PROJECT: SwitchToProject(lParam); return;
+        case MFN_MAIN_LIST_ACTIVATE: ActivateCell(m_pMainView->GetActiveTab(), false); return;
+        case MFN_SUB_LIST_ACTIVATE: ActivateCell(m_pLowerView->GetActiveTab(), true); return;
+        case MFN_MAIN_LIST_SELCHANGE: {
+            if (m_bNavigating)
+                return;
+            const int tab = m_pMainView->GetActiveTab();
+            CListCtrlModel* list = m_pMainView->GetList(tab);
+            if (tab < 0 || !list) {
+                LogError("OnMainFrameNotify: no main list on tab %d", tab);
+                return;
+            }
+            const int row = list->GetFirstSelected();
+            if (row < 0)
+                return;
+            ShowFromList(ColumnType(*list, 0), list->GetItemText(row, 0), true);
             return;
         }
-        const int row = list->GetFirstSelected();
-        if (row < 0)
-            return;
-        ShowFromList(ColumnType(*list, 0), list->GetItemText(row, 0), true);
-        return;
-    }
-    case MFN_STOP_ANALYSIS:
-        m_host.RequestStop();
-        return;
-    default:
-        return;
+        case MFN_STOP_ANALYSIS: m_host.RequestStop(); return;
+        default: return;
     }
 }
 
@@ -228,29 +219,28 @@ void CBrowseController::RefreshCurrentView() {
         return;
     }
     switch (m_curLocation.nMode) {
-    case eBrowseProject:
-        FillKeywordList(m_data.m_arrProjects[index]);
-        SortList(m_pMainView->GetList(0), 2, false);
-        FillCompetitorList(m_data.m_arrProjects[index]);
-        SortList(m_pMainView->GetList(1), 1, false);
-        m_pMainView->SetTabTexts();
-        break;
-    case eBrowseKeyword:
-        FillKeywordAdList(m_data.m_KeywordDetail);
-        SortList(m_pLowerView->GetList(0), 5, true);
-        FillKeywordResultList(m_data.m_KeywordDetail);
-        SortList(m_pLowerView->GetList(1), 3, true);
-        m_pLowerView->SetTabTexts();
-        break;
-    case eBrowseCompetitor:
-        FillCompetitorAdList(m_data.m_DomainDetail);
-        SortList(m_pLowerView->GetList(0), 8, true);
-        FillCompetitorResultList(m_data.m_DomainDetail);
-        SortList(m_pLowerView->GetList(1), 4, true);
-        m_pLowerView->SetTabTexts();
-        break;
-    default:
-        break;
+        case eBrowseProject:
+            FillKeywordList(m_data.m_arrProjects[index]);
+            SortList(m_pMainView->GetList(0), 2, false);
+            FillCompetitorList(m_data.m_arrProjects[index]);
+            SortList(m_pMainView->GetList(1), 1, false);
+            m_pMainView->SetTabTexts();
+            break;
+        case eBrowseKeyword:
+            FillKeywordAdList(m_data.m_KeywordDetail);
+            SortList(m_pLowerView->GetList(0), 5, true);
+            FillKeywordResultList(m_data.m_KeywordDetail);
+            SortList(m_pLowerView->GetList(1), 3, true);
+            m_pLowerView->SetTabTexts();
+            break;
+        case eBrowseCompetitor:
+            FillCompetitorAdList(m_data.m_DomainDetail);
+            SortList(m_pLowerView->GetList(0), 8, true);
+            FillCompetitorResultList(m_data.m_DomainDetail);
+            SortList(m_pLowerView->GetList(1), 4, true);
+            m_pLowerView->SetTabTexts();
+            break;
+        default: break;
     }
 }
 
@@ -337,19 +327,17 @@ void CBrowseController::NavigateTo(const CBrowseHistoryItem& entry) {
     m_curLocation = item.location;
     m_pMainView->RestoreListStates(item);
     switch (item.location.nMode) {
-    case eBrowseKeyword:
-        m_pLowerView->ShowPane();
-        ShowKeyword(item.location.strKeyword);
-        m_pLowerView->RestoreListStates(item);
-        break;
-    case eBrowseCompetitor:
-        m_pLowerView->ShowPane();
-        ShowCompetitor(item.location.strCompetitor);
-        m_pLowerView->RestoreListStates(item);
-        break;
-    default:
-        m_pLowerView->HidePane();
-        break;
+        case eBrowseKeyword:
+            m_pLowerView->ShowPane();
+            ShowKeyword(item.location.strKeyword);
+            m_pLowerView->RestoreListStates(item);
+            break;
+        case eBrowseCompetitor:
+            m_pLowerView->ShowPane();
+            ShowCompetitor(item.location.strCompetitor);
+            m_pLowerView->RestoreListStates(item);
+            break;
+        default: m_pLowerView->HidePane(); break;
     }
     m_bNavigating = false;
 }
@@ -378,7 +366,8 @@ void CBrowseController::RenumberIfNeeded() {
     const auto follow = [&](CBrowseLocation& location) {
         const auto it = std::find(oldIds.begin(), oldIds.end(), static_cast<int>(location.nProjectId));
         if (it != oldIds.end())
-            location.nProjectId = static_cast<uint32_t>(m_data.m_arrProjects[static_cast<int>(it - oldIds.begin())].GetId());
+            location.nProjectId =
+                static_cast<uint32_t>(m_data.m_arrProjects[static_cast<int>(it - oldIds.begin())].GetId());
     };
     for (CBrowseHistoryItem& item : m_arrHistory)
         follow(item.location);

@@ -37,8 +37,8 @@ struct CListStatus {
 
 struct CBrowseHistoryItem {
     CBrowseLocation location;
-    int32_t nMainTab = 0;  // 0 keywords, 1 competitors
-    int32_t nLowerTab = 0; // 0 ads, 1 organic results
+    int32_t nMainTab = 0;                   // 0 keywords, 1 competitors
+    int32_t nLowerTab = 0;                  // 0 ads, 1 organic results
     std::vector<CListStatus> arrMainLists;  // keyword list first
     std::vector<CListStatus> arrLowerLists; // ad list first
 };

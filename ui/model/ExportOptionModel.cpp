@@ -112,8 +112,8 @@ void CExportContentTree::UpdateParents(int item) {
 }
 
 int CExportContentTree::GetCheckedCount() const {
-    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
-                                          [](const Item& i) { return i.children.empty() && i.checked; }));
+    return static_cast<int>(
+        std::count_if(m_items.begin(), m_items.end(), [](const Item& i) { return i.children.empty() && i.checked; }));
 }
 
 std::vector<int> CExportContentTree::Walk() const {
@@ -190,7 +190,8 @@ void CExportOptionModel::FillContentTree() {
         const CQLProject& project = projects[i];
         const int id = project.GetId();
         const bool start = shown && id == shownId;
-        const int item = m_tree.InsertItem(project.m_strName, CExportContentTree::kRoot, MakeExportItemData(eExportProject, id));
+        const int item =
+            m_tree.InsertItem(project.m_strName, CExportContentTree::kRoot, MakeExportItemData(eExportProject, id));
         struct Leaf {
             unsigned textId;
             EExportItemKind kind;
@@ -213,7 +214,8 @@ void CExportOptionModel::FillContentTree() {
               {ReportString::kSearchResult, eExportCompetitorResults, false}}},
         };
         for (const auto& group : groups) {
-            const int groupItem = m_tree.InsertItem(LoadResString(group.textId), item, MakeExportItemData(group.kind, id));
+            const int groupItem =
+                m_tree.InsertItem(LoadResString(group.textId), item, MakeExportItemData(group.kind, id));
             for (const Leaf& leaf : group.leaves) {
                 const int leafItem =
                     m_tree.InsertItem(LoadResString(leaf.textId), groupItem, MakeExportItemData(leaf.kind, id));
@@ -242,38 +244,32 @@ void CExportOptionModel::OnTreeButton(int id) {
                 m_tree.SetCheck(item, true);
     };
     switch (id) {
-    case IDC_CHECK_ALL:
-    case IDC_CLEAR_ALL:
-        for (int item : m_tree.Walk())
-            m_tree.SetCheck(item, id == IDC_CHECK_ALL);
-        break;
-    case IDC_TOGGLE_ALL:
-        for (int item : m_tree.Walk())
-            if (!m_tree.HasChildren(item))
-                m_tree.SetCheck(item, !m_tree.GetCheck(item));
-        break;
-    case IDC_CHECK_KEYWORDS:
-        checkKinds({eExportKeywordGroup, eExportKeywordSummary, eExportKeywordAds, eExportKeywordResults});
-        break;
-    case IDC_CHECK_COMPETITORS:
-        checkKinds({eExportCompetitorGroup, eExportCompetitorSummary, eExportCompetitorAds, eExportCompetitorResults});
-        break;
-    case IDC_CHECK_SUMMARY:
-        checkKinds({eExportKeywordSummary, eExportCompetitorSummary});
-        break;
-    case IDC_CHECK_ADWORDS:
-        checkKinds({eExportKeywordAds, eExportCompetitorAds});
-        break;
-    case IDC_CHECK_RESULTS:
-        checkKinds({eExportKeywordResults, eExportCompetitorResults});
-        break;
-    case IDC_EXPAND_ALL:
-    case IDC_COLLAPSE_ALL:
-        for (int item : m_tree.Walk())
-            m_tree.Expand(item, id == IDC_EXPAND_ALL);
-        break;
-    default:
-        break;
+        case IDC_CHECK_ALL:
+        case IDC_CLEAR_ALL:
+            for (int item : m_tree.Walk())
+                m_tree.SetCheck(item, id == IDC_CHECK_ALL);
+            break;
+        case IDC_TOGGLE_ALL:
+            for (int item : m_tree.Walk())
+                if (!m_tree.HasChildren(item))
+                    m_tree.SetCheck(item, !m_tree.GetCheck(item));
+            break;
+        case IDC_CHECK_KEYWORDS:
+            checkKinds({eExportKeywordGroup, eExportKeywordSummary, eExportKeywordAds, eExportKeywordResults});
+            break;
+        case IDC_CHECK_COMPETITORS:
+            checkKinds(
+                {eExportCompetitorGroup, eExportCompetitorSummary, eExportCompetitorAds, eExportCompetitorResults});
+            break;
+        case IDC_CHECK_SUMMARY: checkKinds({eExportKeywordSummary, eExportCompetitorSummary}); break;
+        case IDC_CHECK_ADWORDS: checkKinds({eExportKeywordAds, eExportCompetitorAds}); break;
+        case IDC_CHECK_RESULTS: checkKinds({eExportKeywordResults, eExportCompetitorResults}); break;
+        case IDC_EXPAND_ALL:
+        case IDC_COLLAPSE_ALL:
+            for (int item : m_tree.Walk())
+                m_tree.Expand(item, id == IDC_EXPAND_ALL);
+            break;
+        default: break;
     }
 }
 
@@ -367,26 +363,13 @@ void CExportOptionModel::SaveTreeChecks(const std::vector<int>& items) {
         CQLProject& p = dm.m_arrProjects[index];
         const uint8_t checked = m_tree.GetCheck(item) ? 1 : 0;
         switch (KindOf(data)) {
-        case eExportKeywordSummary:
-            p.m_bExportKeywordSummary = checked;
-            break;
-        case eExportKeywordAds:
-            p.m_bExportKeywordAdWords = checked;
-            break;
-        case eExportKeywordResults:
-            p.m_bExportKeywordResults = checked;
-            break;
-        case eExportCompetitorSummary:
-            p.m_bExportCompetitorSummary = checked;
-            break;
-        case eExportCompetitorAds:
-            p.m_bExportCompetitorAdWords = checked;
-            break;
-        case eExportCompetitorResults:
-            p.m_bExportCompetitorResults = checked;
-            break;
-        default:
-            break;
+            case eExportKeywordSummary: p.m_bExportKeywordSummary = checked; break;
+            case eExportKeywordAds: p.m_bExportKeywordAdWords = checked; break;
+            case eExportKeywordResults: p.m_bExportKeywordResults = checked; break;
+            case eExportCompetitorSummary: p.m_bExportCompetitorSummary = checked; break;
+            case eExportCompetitorAds: p.m_bExportCompetitorAdWords = checked; break;
+            case eExportCompetitorResults: p.m_bExportCompetitorResults = checked; break;
+            default: break;
         }
     }
 }

@@ -34,10 +34,9 @@ constexpr int IDC_EXTENSION = 1167;
 constexpr int IDC_DEFAULT_PAGE = 1168;
 
 // The ten buttons beside the tree, in the order the dialog disables them.
-inline constexpr int kContentTreeButtons[] = {IDC_CHECK_ALL,       IDC_CLEAR_ALL,         IDC_TOGGLE_ALL,
-                                              IDC_CHECK_KEYWORDS,  IDC_CHECK_COMPETITORS, IDC_CHECK_SUMMARY,
-                                              IDC_CHECK_ADWORDS,   IDC_CHECK_RESULTS,     IDC_EXPAND_ALL,
-                                              IDC_COLLAPSE_ALL};
+inline constexpr int kContentTreeButtons[] = {
+    IDC_CHECK_ALL,     IDC_CLEAR_ALL,     IDC_TOGGLE_ALL,    IDC_CHECK_KEYWORDS, IDC_CHECK_COMPETITORS,
+    IDC_CHECK_SUMMARY, IDC_CHECK_ADWORDS, IDC_CHECK_RESULTS, IDC_EXPAND_ALL,     IDC_COLLAPSE_ALL};
 
 // Kinds of the content tree's items (the high four bits of an item's data).
 enum EExportItemKind : uint32_t {

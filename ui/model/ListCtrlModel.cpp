@@ -327,7 +327,8 @@ bool NumberBefore(const SortKey& a, const SortKey& b) {
 void CListCtrlModel::SortByText(const std::vector<const CString*>& texts, std::vector<size_t>& order) const {
     std::vector<SortKey> keys(texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
-        keys[i] = SortKey{texts[i]->GetString(), static_cast<uint32_t>(texts[i]->GetLength()), static_cast<uint32_t>(i)};
+        keys[i] =
+            SortKey{texts[i]->GetString(), static_cast<uint32_t>(texts[i]->GetLength()), static_cast<uint32_t>(i)};
     auto sortBy = [&](auto before) {
         if (m_bAscending)
             std::sort(keys.begin(), keys.end(), before);
@@ -454,7 +455,8 @@ bool CListCtrlModel::BuildSelectionText(const std::vector<int32_t>& flags, CStri
 
 bool CListCtrlModel::CopySelectionToClipboard(const std::vector<int32_t>& flags) {
     if (static_cast<int>(flags.size()) != GetColumnCount()) {
-        LogError("CopySelectionToClipboard: %d copy flags for %d columns", static_cast<int>(flags.size()), GetColumnCount());
+        LogError("CopySelectionToClipboard: %d copy flags for %d columns", static_cast<int>(flags.size()),
+                 GetColumnCount());
         return false;
     }
     CString text;
@@ -544,38 +546,34 @@ bool CListCtrlModel::UpdateLinkHit(int row, int column, bool overText, bool ctrl
 
 bool CListCtrlModel::OnKeyDown(EListKey key, bool ctrlDown) {
     switch (key) {
-    case EListKey::Delete:
-        if (m_pView)
-            m_pView->PostToOwner(ID_LIST_DELETE);
-        return true;
-    case EListKey::A:
-        if (!ctrlDown)
-            return false;
-        SelectAll();
-        return true;
-    case EListKey::R:
-        if (!ctrlDown)
-            return false;
-        ReverseSelection();
-        return true;
-    case EListKey::C:
-        if (!ctrlDown)
-            return false;
-        OnCopy();
-        return true;
-    default:
-        return false;
+        case EListKey::Delete:
+            if (m_pView)
+                m_pView->PostToOwner(ID_LIST_DELETE);
+            return true;
+        case EListKey::A:
+            if (!ctrlDown)
+                return false;
+            SelectAll();
+            return true;
+        case EListKey::R:
+            if (!ctrlDown)
+                return false;
+            ReverseSelection();
+            return true;
+        case EListKey::C:
+            if (!ctrlDown)
+                return false;
+            OnCopy();
+            return true;
+        default: return false;
     }
 }
 
 bool CListCtrlModel::IsCommandEnabled(int commandId) const {
     switch (commandId) {
-    case ID_LIST_COPY:
-        return GetSelectedCount() > 0;
-    case ID_LIST_PRINT:
-        return !m_rows.empty();
-    default:
-        return true;
+        case ID_LIST_COPY: return GetSelectedCount() > 0;
+        case ID_LIST_PRINT: return !m_rows.empty();
+        default: return true;
     }
 }
 
@@ -586,17 +584,10 @@ bool CListCtrlModel::OnCommand(int commandId) {
         return true;
     }
     switch (commandId) {
-    case ID_LIST_COPY:
-        CopySelectionToClipboard(std::vector<int32_t>(m_arrColumns.size(), 1));
-        return true;
-    case ID_LIST_SELECT_ALL:
-        SelectAll();
-        return true;
-    case ID_LIST_REVERSE_SELECTION:
-        ReverseSelection();
-        return true;
-    default:
-        return false;
+        case ID_LIST_COPY: CopySelectionToClipboard(std::vector<int32_t>(m_arrColumns.size(), 1)); return true;
+        case ID_LIST_SELECT_ALL: SelectAll(); return true;
+        case ID_LIST_REVERSE_SELECTION: ReverseSelection(); return true;
+        default: return false;
     }
 }
 

@@ -87,7 +87,8 @@ void CMainFrameCommands::StartAnalysis(const std::vector<uint32_t>& ids) {
         raised = true;
     };
     steps.wait = [this] { m_window.WaitForWorkers(m_engine); };
-    RunAnalysis(m_engine, ids, m_window.GetStopTarget(), [this] { m_window.DispatchEvents(); }, steps);
+    RunAnalysis(
+        m_engine, ids, m_window.GetStopTarget(), [this] { m_window.DispatchEvents(); }, steps);
     // Shown again also when the server list failed: the summaries were re-read, and a chosen
     // project must not keep showing the emptied one of its preparation.
     m_window.ShowProjectWithoutHistory();
@@ -207,7 +208,8 @@ void CMainFrameCommands::OnDeleteProject() {
         if (m_window.HasCurrentHistoryEntry())
             m_window.NavigateToCurrent();
         else
-            m_tree.SelectProjectById(static_cast<uint32_t>(m_data.m_arrProjects[index < left ? index : left - 1].GetId()));
+            m_tree.SelectProjectById(
+                static_cast<uint32_t>(m_data.m_arrProjects[index < left ? index : left - 1].GetId()));
     } else {
         m_window.HideControls();
         m_window.HideLowerPane();

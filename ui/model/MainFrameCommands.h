@@ -76,8 +76,7 @@ bool IsDueForAnalysis(int64_t lastUpdate, int64_t now);
 
 class CMainFrameCommands : public IProjectEditor {
 public:
-    CMainFrameCommands(CQuillaryDataManager& data, CADThreadManager& engine, ICommandTree& tree,
-                       ICommandWindow& window)
+    CMainFrameCommands(CQuillaryDataManager& data, CADThreadManager& engine, ICommandTree& tree, ICommandWindow& window)
         : m_data(data), m_engine(engine), m_tree(tree), m_window(window) {}
 
     void OnStartSearch() { AnalyzeProjects(false); }

@@ -76,17 +76,18 @@ int CContextProject::Get(const CProjectArray& projects) const {
 
 bool GetViewListSetup(int32_t mode, CViewListSetup& setup) {
     switch (mode) {
-    case eBrowseProject:
-        setup = {{103, 104}, {g_KeywordListColumns, g_CompetitorListColumns}, {eListKeywords, eListCompetitors}};
-        return true;
-    case eBrowseKeyword:
-        setup = {{105, 106}, {g_KeywordAdColumns, g_KeywordResultColumns}, {eListKeywordAds, eListKeywordResults}};
-        return true;
-    case eBrowseCompetitor:
-        setup = {{105, 106}, {g_CompetitorAdColumns, g_CompetitorResultColumns}, {eListCompetitorAds, eListCompetitorResults}};
-        return true;
-    default:
-        return false;
+        case eBrowseProject:
+            setup = {{103, 104}, {g_KeywordListColumns, g_CompetitorListColumns}, {eListKeywords, eListCompetitors}};
+            return true;
+        case eBrowseKeyword:
+            setup = {{105, 106}, {g_KeywordAdColumns, g_KeywordResultColumns}, {eListKeywordAds, eListKeywordResults}};
+            return true;
+        case eBrowseCompetitor:
+            setup = {{105, 106},
+                     {g_CompetitorAdColumns, g_CompetitorResultColumns},
+                     {eListCompetitorAds, eListCompetitorResults}};
+            return true;
+        default: return false;
     }
 }
 
@@ -105,7 +106,8 @@ CString GetLowerPaneCaption(const CBrowseLocation& location) {
     return CString();
 }
 
-void SaveMainListStates(CBrowseHistoryItem& item, int tab, const CListCtrlModel& keywords, const CListCtrlModel& competitors) {
+void SaveMainListStates(CBrowseHistoryItem& item, int tab, const CListCtrlModel& keywords,
+                        const CListCtrlModel& competitors) {
     item.nMainTab = tab;
     item.arrMainLists.resize(2);
     keywords.SaveListStatus(item.arrMainLists[0]);

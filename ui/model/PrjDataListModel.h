@@ -73,7 +73,8 @@ void ResetListPair(CListCtrlModel& first, CListCtrlModel& second);
 CString GetLowerPaneCaption(const CBrowseLocation& location);
 
 // The history's record of the two views: the selected tab and both lists' states.
-void SaveMainListStates(CBrowseHistoryItem& item, int tab, const CListCtrlModel& keywords, const CListCtrlModel& competitors);
+void SaveMainListStates(CBrowseHistoryItem& item, int tab, const CListCtrlModel& keywords,
+                        const CListCtrlModel& competitors);
 void SaveLowerListStates(CBrowseHistoryItem& item, int tab, const CListCtrlModel& ads, const CListCtrlModel& results);
 // Restores both lists when the item holds exactly two states; the caller selects the tab first.
 void RestoreListPair(const std::vector<CListStatus>& states, CListCtrlModel& first, CListCtrlModel& second);

@@ -106,13 +106,9 @@ CString CProjectGeneralModel::GetRegionLabel() const {
     return m_data.m_arrCountries[m_nCountry].m_strRegionLabel;
 }
 
-void CProjectGeneralModel::SelectFirstRegion() {
-    m_nRegion = GetRegionItems().empty() ? -1 : 0;
-}
+void CProjectGeneralModel::SelectFirstRegion() { m_nRegion = GetRegionItems().empty() ? -1 : 0; }
 
-void CProjectGeneralModel::SelectFirstCity() {
-    m_nCity = GetCityItems().empty() ? -1 : 0;
-}
+void CProjectGeneralModel::SelectFirstCity() { m_nCity = GetCityItems().empty() ? -1 : 0; }
 
 void CProjectGeneralModel::InitSelection() {
     m_nDomain = m_data.m_arrGoogleDomains.GetSize() > 0 ? 0 : -1;
@@ -291,7 +287,8 @@ std::vector<CDupKeywordItem> CProjectSheetModel::FindDuplicateKeywords() const {
         if (i == m_nProjectIndex)
             continue;
         const CQLProject& p = projects[i];
-        const CString key = SettingKey(p.m_strGoogleDomain, p.m_strLanguage, p.m_strCountry, p.m_strRegion, p.m_strCity);
+        const CString key =
+            SettingKey(p.m_strGoogleDomain, p.m_strLanguage, p.m_strCountry, p.m_strRegion, p.m_strCity);
         for (const CString& keyword : p.m_arrKeywords)
             others[(key + keyword).str()] = i;
     }
@@ -327,33 +324,29 @@ bool CProjectSheetModel::ValidateProject(IProjectSheetPages& pages, IDupKeywords
     if (items.empty())
         return true;
     switch (prompt.Run(items)) {
-    case IDOK:
-        return true;
-    case IDCANCEL:
-        pages.ActivateKeywordsPage();
-        return false;
-    case ID_DUP_REMOVE: {
-        CStringMap<int> removed;
-        removed.InitHashTable(kDupMapBuckets);
-        for (const CDupKeywordItem& item : items)
-            if (item.m_bChecked)
-                removed[item.m_strKeyword.str()] = 1;
-        CStringArray kept;
-        for (const CString& keyword : m_keywords.m_arrKeywords) {
-            int dummy = 0;
-            if (!removed.Lookup(keyword.str(), dummy))
-                kept.Add(keyword);
+        case IDOK: return true;
+        case IDCANCEL: pages.ActivateKeywordsPage(); return false;
+        case ID_DUP_REMOVE: {
+            CStringMap<int> removed;
+            removed.InitHashTable(kDupMapBuckets);
+            for (const CDupKeywordItem& item : items)
+                if (item.m_bChecked)
+                    removed[item.m_strKeyword.str()] = 1;
+            CStringArray kept;
+            for (const CString& keyword : m_keywords.m_arrKeywords) {
+                int dummy = 0;
+                if (!removed.Lookup(keyword.str(), dummy))
+                    kept.Add(keyword);
+            }
+            m_keywords.m_arrKeywords = kept;
+            m_keywords.m_strKeywords = CProjectKeywordsModel::KeywordsToText(kept);
+            pages.ShowKeywords();
+            if (!kept.IsEmpty())
+                return true;
+            pages.ActivateKeywordsPage();
+            return false;
         }
-        m_keywords.m_arrKeywords = kept;
-        m_keywords.m_strKeywords = CProjectKeywordsModel::KeywordsToText(kept);
-        pages.ShowKeywords();
-        if (!kept.IsEmpty())
-            return true;
-        pages.ActivateKeywordsPage();
-        return false;
-    }
-    default:
-        return true;
+        default: return true;
     }
 }
 
@@ -366,7 +359,8 @@ std::vector<CDupKeywordRow> BuildDupKeywordRows(const std::vector<CDupKeywordIte
                         p >= 0 && p < data.m_arrProjects.GetSize() ? data.m_arrProjects[p].m_strName : CString(),
                         static_cast<int>(i)});
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const CDupKeywordRow& a, const CDupKeywordRow& b) { return ListTextLess(a.keyword, b.keyword); });
+    std::stable_sort(rows.begin(), rows.end(), [](const CDupKeywordRow& a, const CDupKeywordRow& b) {
+        return ListTextLess(a.keyword, b.keyword);
+    });
     return rows;
 }

@@ -28,9 +28,12 @@ int64_t FirstShownUpdate() {
 } // namespace
 
 const CListColInitParam g_PrjSelColumns[] = {
-    {107, LVCFMT_LEFT, 120, eColumnText}, {910, LVCFMT_LEFT, 150, eColumnText},
-    {911, LVCFMT_LEFT, 100, eColumnText}, {912, LVCFMT_LEFT, 100, eColumnText},
-    {913, LVCFMT_LEFT, 100, eColumnText}, {103, LVCFMT_LEFT, 100, eColumnText},
+    {107, LVCFMT_LEFT, 120, eColumnText},
+    {910, LVCFMT_LEFT, 150, eColumnText},
+    {911, LVCFMT_LEFT, 100, eColumnText},
+    {912, LVCFMT_LEFT, 100, eColumnText},
+    {913, LVCFMT_LEFT, 100, eColumnText},
+    {103, LVCFMT_LEFT, 100, eColumnText},
     {0, 0, 0, 0},
 };
 
@@ -49,8 +52,9 @@ std::vector<CSelectionRow> BuildProjectRows(const CQuillaryDataManager& data, co
     for (int i = 0; i < data.m_arrProjects.GetSize(); ++i) {
         const CQLProject& p = data.m_arrProjects[i];
         CSelectionRow row;
-        row.cells = {p.m_strName,          FormatLastUpdated(p.m_PrjStat.m_tLastUpdate), p.GetLocationText(),
-                     p.GetDomainParam(),   p.GetLanguageParam(),                         FormatInt64(p.m_arrKeywords.GetSize())};
+        row.cells = {p.m_strName,          FormatLastUpdated(p.m_PrjStat.m_tLastUpdate),
+                     p.GetLocationText(),  p.GetDomainParam(),
+                     p.GetLanguageParam(), FormatInt64(p.m_arrKeywords.GetSize())};
         row.data = static_cast<intptr_t>(static_cast<uint32_t>(p.GetId()));
         row.checked = ticked.count(static_cast<uint32_t>(p.GetId())) > 0;
         if (row.checked && firstProject < 0)

@@ -35,9 +35,10 @@ bool CStartupLoader::LoadStartupData(IStartupData& data, IStartupWindow& window,
     }
 
     if (m_strConfigPath.IsEmpty()) {
-        const std::string shown = folders.dataFolder.empty() ? std::string("~/.local/share/Varnolt/") : folders.dataFolder;
+        const std::string shown =
+            folders.dataFolder.empty() ? std::string("~/.local/share/Varnolt/") : folders.dataFolder;
         const char* reason = folders.dataStatus == DataFolderStatus::NoBase ? "no home folder is known"
-                                                                              : std::strerror(folders.dataError);
+                                                                            : std::strerror(folders.dataError);
         LogError("start-up: no data folder (%s: %s)", shown, reason);
         window.ShowMessage(FormatString(LoadResString(IDS_NO_DATA_FOLDER), shown, reason), MB_OK | MB_ICONWARNING);
         data.ResetToDefaults();

@@ -25,7 +25,9 @@ public:
     // values would need tens of times its size and fails the load instead.
     static constexpr uint64_t kLoadBudgetBase = uint64_t{64} << 20;
     static constexpr uint64_t kLoadBudgetPerByte = 4;
-    static constexpr uint64_t LoadBudget(uint64_t textBytes) { return kLoadBudgetBase + kLoadBudgetPerByte * textBytes; }
+    static constexpr uint64_t LoadBudget(uint64_t textBytes) {
+        return kLoadBudgetBase + kLoadBudgetPerByte * textBytes;
+    }
 
     CConfigFileManager();
     virtual ~CConfigFileManager();

@@ -186,8 +186,8 @@ uint64_t HeapCost(const std::string& text) {
 uint64_t IndexEntryCost(const std::string& key) {
     // The hash node (link, key, index, cached hash) and the bucket slots, old and new ones
     // together while the table grows.
-    return sizeof(void*) + sizeof(std::string) + sizeof(size_t) + sizeof(size_t) + kBlockOverhead +
-           3 * sizeof(void*) + HeapCost(key);
+    return sizeof(void*) + sizeof(std::string) + sizeof(size_t) + sizeof(size_t) + kBlockOverhead + 3 * sizeof(void*) +
+           HeapCost(key);
 }
 
 // The first entry of a hash map brings its first bucket table (13 slots), the first entry of a
@@ -446,7 +446,8 @@ bool CConfigNode::ParseNode(const char*& p) {
                 return false;
             }
             if (m_nDepth >= CConfigFileManager::kMaxDepth) {
-                owner.ReportParseError(FormatStringA("nesting deeper than %d levels", CConfigFileManager::kMaxDepth), false);
+                owner.ReportParseError(FormatStringA("nesting deeper than %d levels", CConfigFileManager::kMaxDepth),
+                                       false);
                 return false;
             }
             std::string name(TrimSpaces(std::string_view(p + 1, static_cast<size_t>(end - (p + 1)))));
@@ -492,7 +493,8 @@ bool CConfigNode::ParseNode(const char*& p) {
         } else {
             const char* textStart = p;
             p = SkipToUnescaped(p, "\\<\n\r");
-            if (!AddValue(std::string(), std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart))))))
+            if (!AddValue(std::string(),
+                          std::string(TrimSpaces(std::string_view(textStart, static_cast<size_t>(p - textStart))))))
                 return false;
         }
     }

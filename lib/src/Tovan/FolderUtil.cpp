@@ -194,12 +194,9 @@ CString GetDataFolder(CString* problem) {
     std::string path;
     int error = 0;
     switch (GetXdgDataFolder(path, error)) {
-    case DataFolderStatus::Ok:
-        return FromNativePath(path);
-    case DataFolderStatus::NoBase:
-        return GetProgramFolder();
-    case DataFolderStatus::CreateFailed:
-        break;
+        case DataFolderStatus::Ok: return FromNativePath(path);
+        case DataFolderStatus::NoBase: return GetProgramFolder();
+        case DataFolderStatus::CreateFailed: break;
     }
     VARNOLT_LOG_ERROR(FormatStringA("cannot create the data folder %s (%d)", path, error));
     if (problem)

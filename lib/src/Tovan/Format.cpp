@@ -42,7 +42,9 @@ template <class Out>
 void AppendNarrow(Out& out, std::string_view s);
 
 template <>
-void AppendNarrow(std::string& out, std::string_view s) { out += s; }
+void AppendNarrow(std::string& out, std::string_view s) {
+    out += s;
+}
 template <>
 void AppendNarrow(std::u16string& out, std::string_view s) {
     for (unsigned char c : ByteView(s))
@@ -151,7 +153,7 @@ bool IsInteger(const FormatArg& a) {
 std::string FormatInteger(const FormatArg& arg, const FieldSpec& field, int lengthBits) {
     const bool isSigned = field.conv == 'd' || field.conv == 'i';
     if (isSigned) {
-        long long v = arg.kind() == FormatArg::Kind::Signed ? arg.AsSigned()
+        long long v = arg.kind() == FormatArg::Kind::Signed     ? arg.AsSigned()
                       : arg.kind() == FormatArg::Kind::Unsigned ? static_cast<long long>(arg.AsUnsigned())
                                                                 : static_cast<long long>(arg.AsChar());
         return CFormat(field, "ll", field.conv, v);
@@ -284,43 +286,55 @@ Out FormatCore(std::basic_string_view<Char> fmt, std::initializer_list<FormatArg
             continue;
         }
         switch (field.conv) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-            if (IsInteger(*a))
-                AppendNarrow(out, FormatInteger(*a, field, lengthBits));
-            else
-                bad();
-            break;
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-            if (a->kind() == FormatArg::Kind::Double)
-                AppendNarrow(out, CFormat(field, "", field.conv, a->AsDouble()));
-            else
-                bad();
-            break;
-        case 'c': case 'C':
-            if (a->kind() == FormatArg::Kind::Char)
-                AppendChar(out, a->AsChar(), field);
-            else if (a->kind() == FormatArg::Kind::Signed && a->AsSigned() >= 0 && a->AsSigned() <= 0x10FFFF)
-                AppendChar(out, static_cast<char32_t>(a->AsSigned()), field);
-            else if (a->kind() == FormatArg::Kind::Unsigned && a->AsUnsigned() <= 0x10FFFF)
-                AppendChar(out, static_cast<char32_t>(a->AsUnsigned()), field);
-            else
-                bad();
-            break;
-        case 's': case 'S':
-            if (a->kind() == FormatArg::Kind::Wide || a->kind() == FormatArg::Kind::Narrow)
-                AppendString(out, *a, field);
-            else
-                bad();
-            break;
-        case 'p':
-            if (a->kind() == FormatArg::Kind::Pointer)
-                AppendNarrow(out, CFormat(field, "", 'p', a->AsPointer()));
-            else
-                bad();
-            break;
-        default:
-            bad();
-            break;
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
+                if (IsInteger(*a))
+                    AppendNarrow(out, FormatInteger(*a, field, lengthBits));
+                else
+                    bad();
+                break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
+                if (a->kind() == FormatArg::Kind::Double)
+                    AppendNarrow(out, CFormat(field, "", field.conv, a->AsDouble()));
+                else
+                    bad();
+                break;
+            case 'c':
+            case 'C':
+                if (a->kind() == FormatArg::Kind::Char)
+                    AppendChar(out, a->AsChar(), field);
+                else if (a->kind() == FormatArg::Kind::Signed && a->AsSigned() >= 0 && a->AsSigned() <= 0x10FFFF)
+                    AppendChar(out, static_cast<char32_t>(a->AsSigned()), field);
+                else if (a->kind() == FormatArg::Kind::Unsigned && a->AsUnsigned() <= 0x10FFFF)
+                    AppendChar(out, static_cast<char32_t>(a->AsUnsigned()), field);
+                else
+                    bad();
+                break;
+            case 's':
+            case 'S':
+                if (a->kind() == FormatArg::Kind::Wide || a->kind() == FormatArg::Kind::Narrow)
+                    AppendString(out, *a, field);
+                else
+                    bad();
+                break;
+            case 'p':
+                if (a->kind() == FormatArg::Kind::Pointer)
+                    AppendNarrow(out, CFormat(field, "", 'p', a->AsPointer()));
+                else
+                    bad();
+                break;
+            default: bad(); break;
         }
     }
     CutText(out, limit);

@@ -16,9 +16,7 @@ constexpr size_t kReservedRows = 10000;
 constexpr size_t kWriteChunk = 1 << 20;
 
 // A value ends at its first zero byte, as a C string of it would.
-void AppendText(std::string& out, std::string_view text) {
-    out.append(text.substr(0, text.find('\0')));
-}
+void AppendText(std::string& out, std::string_view text) { out.append(text.substr(0, text.find('\0'))); }
 
 } // namespace
 
@@ -32,8 +30,8 @@ void CGridGenerator::Reset() {
     m_arrRows.clear();
 }
 
-void CGridGenerator::AddColumn(std::string_view title, std::string_view width, std::string_view align,
-                               bool cellNoWrap, bool headerNoWrap) {
+void CGridGenerator::AddColumn(std::string_view title, std::string_view width, std::string_view align, bool cellNoWrap,
+                               bool headerNoWrap) {
     CGridCol col;
     if (!title.empty())
         col.m_strTitle = title;
@@ -57,7 +55,9 @@ void CGridGenerator::SetRowCount(int count) {
         row.resize(m_arrCols.size());
 }
 
-void CGridGenerator::SetCell(int row, int column, std::string_view text) { SetCellText(row, column, std::string(text)); }
+void CGridGenerator::SetCell(int row, int column, std::string_view text) {
+    SetCellText(row, column, std::string(text));
+}
 
 void CGridGenerator::SetCellText(int row, int column, std::string&& text) {
     if (row < 0 || row > GetRowCount()) {

@@ -55,8 +55,7 @@ public:
     // Integers are written with digit grouping; the template keeps an int from meeting the
     // double overload.
     template <std::integral T>
-        requires(!std::is_same_v<T, bool>)
-    void SetCell(int row, int column, T value) {
+    requires(!std::is_same_v<T, bool>) void SetCell(int row, int column, T value) {
         SetInt64Cell(row, column, static_cast<int64_t>(value));
     }
     void SetLinkCell(int row, int column, const CString& text, const CString& target);

@@ -64,7 +64,9 @@ CSchemeText SchemeView(std::u16string_view href) {
                     ++j;
                 for (; j < n; ++j, ++digits) {
                     char16_t d = href[j];
-                    int v = IsDigit(d) ? d - u'0' : hex && AsciiLower(d) >= u'a' && AsciiLower(d) <= u'f' ? AsciiLower(d) - u'a' + 10 : -1;
+                    int v = IsDigit(d)                                              ? d - u'0'
+                            : hex && AsciiLower(d) >= u'a' && AsciiLower(d) <= u'f' ? AsciiLower(d) - u'a' + 10
+                                                                                    : -1;
                     if (v < 0)
                         break;
                     value = value < 0x110000 ? value * (hex ? 16 : 10) + static_cast<char32_t>(v) : value;
@@ -77,8 +79,10 @@ CSchemeText SchemeView(std::u16string_view href) {
                     continue;
                 }
             } else {
-                static const struct { std::u16string_view name; char16_t ch; } kNamed[] = {
-                    {u"colon;", u':'}, {u"tab;", u'\t'}, {u"newline;", u'\n'}};
+                static const struct {
+                    std::u16string_view name;
+                    char16_t ch;
+                } kNamed[] = {{u"colon;", u':'}, {u"tab;", u'\t'}, {u"newline;", u'\n'}};
                 bool matched = false;
                 for (const auto& e : kNamed) {
                     if (n - j >= e.name.size()) {
@@ -105,8 +109,8 @@ CSchemeText SchemeView(std::u16string_view href) {
 
 bool IsScriptOrDataTarget(std::u16string_view href) {
     const CSchemeText scheme = SchemeView(href);
-    for (std::u16string_view bad : {std::u16string_view(u"javascript:"), std::u16string_view(u"vbscript:"),
-                                    std::u16string_view(u"data:")}) {
+    for (std::u16string_view bad :
+         {std::u16string_view(u"javascript:"), std::u16string_view(u"vbscript:"), std::u16string_view(u"data:")}) {
         if (scheme.compare(0, bad.size(), bad) == 0)
             return true;
     }
@@ -121,11 +125,11 @@ std::string EscapeHtml(std::string_view utf8) {
     for (char ch : utf8) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\\': out += '/'; break;
-        default: out += c < 0x20 ? ' ' : ch; break;
+            case '"': out += "&quot;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '\\': out += '/'; break;
+            default: out += c < 0x20 ? ' ' : ch; break;
         }
     }
     return Trim(out);
@@ -219,12 +223,12 @@ CString InfoHtmlToMarkup(const CString& html) {
             continue;
         }
         switch (in[i]) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&apos;"; break;
-        default: out += in[i]; break;
+            case u'&': out += u"&amp;"; break;
+            case u'<': out += u"&lt;"; break;
+            case u'>': out += u"&gt;"; break;
+            case u'"': out += u"&quot;"; break;
+            case u'\'': out += u"&apos;"; break;
+            default: out += in[i]; break;
         }
         ++i;
     }

@@ -95,8 +95,8 @@ bool CIPAddr::ParseIPv6(const char* text) {
         return false;
 
     const char* p = text;
-    size_t count = 0;           // groups read so far; never more than eight are written
-    std::optional<size_t> gap;  // where the double colon stands, in groups
+    size_t count = 0;          // groups read so far; never more than eight are written
+    std::optional<size_t> gap; // where the double colon stands, in groups
     if (p[0] == ':') {
         if (p[1] != ':')
             return false;
@@ -160,6 +160,5 @@ CString CIPAddr::ToString() const {
 }
 
 CString CIPAddr::FormatIPv4(uint32_t value) {
-    return FormatString(u"%d.%d.%d.%d", (value >> 24) & 0xFF, (value >> 16) & 0xFF, (value >> 8) & 0xFF,
-                        value & 0xFF);
+    return FormatString(u"%d.%d.%d.%d", (value >> 24) & 0xFF, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }

@@ -12,8 +12,8 @@ struct CIPAddr {
     enum : int { kIPv4 = 0, kIPv6 = 1, kNone = -1 };
 
     int m_nKind = kNone;
-    uint32_t m_nIPv4 = 0;                    // the first octet in the most significant byte
-    std::array<uint16_t, 8> m_arrGroups{};   // IPv6 groups, group 0 first
+    uint32_t m_nIPv4 = 0;                  // the first octet in the most significant byte
+    std::array<uint16_t, 8> m_arrGroups{}; // IPv6 groups, group 0 first
 
     // Decides by the first five characters: a full stop makes the text IPv4, a colon IPv6, and
     // the kind is set so before the parse. 0.0.0.0 is refused. A failed dotted text leaves kind

@@ -16,24 +16,26 @@ public:
     enum class Kind { Signed, Unsigned, Double, Char, Wide, Narrow, Pointer };
 
     template <class T>
-        requires(std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char> &&
-                 !std::is_same_v<T, bool>)
-    FormatArg(T v) : m_kind(Kind::Signed), m_signed(v) {}
+    requires(std::is_integral_v<T>&& std::is_signed_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
+        FormatArg(T v)
+        : m_kind(Kind::Signed), m_signed(v) {}
     template <class T>
-        requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, char16_t> &&
-                 !std::is_same_v<T, char32_t> && !std::is_same_v<T, bool>)
-    FormatArg(T v) : m_kind(Kind::Unsigned), m_unsigned(v) {}
+    requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, char16_t> &&
+             !std::is_same_v<T, char32_t> && !std::is_same_v<T, bool>) FormatArg(T v)
+        : m_kind(Kind::Unsigned), m_unsigned(v) {}
     FormatArg(bool v) : m_kind(Kind::Signed), m_signed(v ? 1 : 0) {}
     FormatArg(double v) : m_kind(Kind::Double), m_double(v) {}
     FormatArg(float v) : m_kind(Kind::Double), m_double(v) {}
     FormatArg(char v) : m_kind(Kind::Char), m_char(static_cast<unsigned char>(v)) {}
     FormatArg(char16_t v) : m_kind(Kind::Char), m_char(v) {}
     FormatArg(char32_t v) : m_kind(Kind::Char), m_char(v) {}
-    FormatArg(const char16_t* v) : m_kind(Kind::Wide), m_wide(v ? std::u16string_view(v) : std::u16string_view()), m_null(!v) {}
+    FormatArg(const char16_t* v)
+        : m_kind(Kind::Wide), m_wide(v ? std::u16string_view(v) : std::u16string_view()), m_null(!v) {}
     FormatArg(const CString& v) : m_kind(Kind::Wide), m_wide(v.str()) {}
     FormatArg(const std::u16string& v) : m_kind(Kind::Wide), m_wide(v) {}
     FormatArg(std::u16string_view v) : m_kind(Kind::Wide), m_wide(v) {}
-    FormatArg(const char* v) : m_kind(Kind::Narrow), m_narrow(v ? std::string_view(v) : std::string_view()), m_null(!v) {}
+    FormatArg(const char* v)
+        : m_kind(Kind::Narrow), m_narrow(v ? std::string_view(v) : std::string_view()), m_null(!v) {}
     FormatArg(const std::string& v) : m_kind(Kind::Narrow), m_narrow(v) {}
     FormatArg(std::string_view v) : m_kind(Kind::Narrow), m_narrow(v) {}
     FormatArg(const void* v) : m_kind(Kind::Pointer), m_pointer(v) {}
@@ -104,9 +106,9 @@ void LogMessage(std::string_view format, const A&... args) {
 // The line shapes used at failure sites: "%s(%d) : ERROR! %s: message: %s" and
 // "%s(%d) : SERIOUS ERROR! %s: %s", with the source file, line and its build time stamp. The
 // message is only built while the switch is on: sites often format it first.
-#define VARNOLT_LOG_ERROR(msg)                                                                     \
-    (IsErrorLogEnabled() ? LogError("%s(%d) : ERROR! %s: message: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg)) \
+#define VARNOLT_LOG_ERROR(msg)                                                                                         \
+    (IsErrorLogEnabled() ? LogError("%s(%d) : ERROR! %s: message: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg))       \
                          : void())
-#define VARNOLT_LOG_SERIOUS(msg)                                                                   \
-    (IsErrorLogEnabled() ? LogError("%s(%d) : SERIOUS ERROR! %s: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg)) \
+#define VARNOLT_LOG_SERIOUS(msg)                                                                                       \
+    (IsErrorLogEnabled() ? LogError("%s(%d) : SERIOUS ERROR! %s: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg))        \
                          : void())

@@ -50,7 +50,9 @@ CString DatePart(const std::tm& tm, bool weekday) {
 
 // "h:mm:ss" with the hour 0 to 23. No AM/PM marker follows: with the 24-hour clock it would
 // only repeat what the hour already says.
-CString TimePart(const std::tm& tm) { return FormatString(u"%d:", tm.tm_hour) + Two(tm.tm_min) + u":" + Two(tm.tm_sec); }
+CString TimePart(const std::tm& tm) {
+    return FormatString(u"%d:", tm.tm_hour) + Two(tm.tm_min) + u":" + Two(tm.tm_sec);
+}
 
 } // namespace
 

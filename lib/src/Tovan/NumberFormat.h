@@ -10,9 +10,9 @@
 
 // The number format record: filled with constants, never changed.
 struct CNumberFormat {
-    int32_t NumDigits = 0;     // digits after the decimal separator
-    int32_t LeadingZero = 0;   // 1: "0.5", not ".5"
-    int32_t Grouping = 0;      // digits per group
+    int32_t NumDigits = 0;   // digits after the decimal separator
+    int32_t LeadingZero = 0; // 1: "0.5", not ".5"
+    int32_t Grouping = 0;    // digits per group
     CString DecimalSep;
     CString ThousandSep;
     int32_t NegativeOrder = 0; // 1: a minus sign directly before the number

@@ -19,8 +19,7 @@ constexpr const char16_t* kMacroNames[] = {u"curdate", u"yy", u"yyyy", u"am", u"
                                            u"dw",      u"dy", u"wy",   u"wm", u"aw"};
 
 bool IsNameChar(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-           c == u'.';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'.';
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back; 64-bit throughout, so any
@@ -57,8 +56,8 @@ bool GetReference(int64_t now, int64_t shiftDays, int64_t& reference, std::tm& f
     if (shiftDays == 0)
         return true;
     int64_t y = 0, m = 0, d = 0;
-    CivilFromDays(DaysFromCivil(fields.tm_year + int64_t{1900}, fields.tm_mon + 1, fields.tm_mday) + shiftDays, y,
-                  m, d);
+    CivilFromDays(DaysFromCivil(fields.tm_year + int64_t{1900}, fields.tm_mon + 1, fields.tm_mday) + shiftDays, y, m,
+                  d);
     if (y - 1900 < std::numeric_limits<int>::min() || y - 1900 > std::numeric_limits<int>::max())
         return false;
     std::tm shifted{};
@@ -82,30 +81,18 @@ int WeekdayBefore(int wday, int back) { return ((wday - back) % 7 + 7) % 7; }
 
 CString ExpandMacro(int macro, int64_t reference, const std::tm& tm) {
     switch (macro) {
-    case eMacroCurdate:
-        return FormatDate(reference);
-    case eMacroYy:
-        return FormatString(u"%d", tm.tm_year + int64_t{1900}).Right(2);
-    case eMacroYyyy:
-        return FormatString(u"%d", tm.tm_year + int64_t{1900});
-    case eMacroAm:
-        return GetMonthAbbrev(tm.tm_mon);
-    case eMacroMm:
-        return FormatString(u"%02d", tm.tm_mon + 1);
-    case eMacroDd:
-        return FormatString(u"%02d", tm.tm_mday);
-    case eMacroDw:
-        return FormatString(u"%02d", tm.tm_wday);
-    case eMacroDy:
-        return FormatString(u"%03d", tm.tm_yday);
-    case eMacroWy:
-        return FormatString(u"%02d", (tm.tm_yday + WeekdayBefore(tm.tm_wday, tm.tm_yday)) / 7);
-    case eMacroWm:
-        return FormatString(u"%d", (tm.tm_mday - 1 + WeekdayBefore(tm.tm_wday, tm.tm_mday - 1)) / 7);
-    case eMacroAw:
-        return GetWeekdayAbbrev(tm.tm_wday);
-    default:
-        return CString();
+        case eMacroCurdate: return FormatDate(reference);
+        case eMacroYy: return FormatString(u"%d", tm.tm_year + int64_t{1900}).Right(2);
+        case eMacroYyyy: return FormatString(u"%d", tm.tm_year + int64_t{1900});
+        case eMacroAm: return GetMonthAbbrev(tm.tm_mon);
+        case eMacroMm: return FormatString(u"%02d", tm.tm_mon + 1);
+        case eMacroDd: return FormatString(u"%02d", tm.tm_mday);
+        case eMacroDw: return FormatString(u"%02d", tm.tm_wday);
+        case eMacroDy: return FormatString(u"%03d", tm.tm_yday);
+        case eMacroWy: return FormatString(u"%02d", (tm.tm_yday + WeekdayBefore(tm.tm_wday, tm.tm_yday)) / 7);
+        case eMacroWm: return FormatString(u"%d", (tm.tm_mday - 1 + WeekdayBefore(tm.tm_wday, tm.tm_mday - 1)) / 7);
+        case eMacroAw: return GetWeekdayAbbrev(tm.tm_wday);
+        default: return CString();
     }
 }
 

@@ -23,9 +23,7 @@ std::string ToSlashes(std::string name) {
 }
 
 // A piece is looked for in the template folder only, under the name as written.
-CString PiecePath(const CString& folder, const std::string& name) {
-    return folder + u"/" + FromUtf8String(name);
-}
+CString PiecePath(const CString& folder, const std::string& name) { return folder + u"/" + FromUtf8String(name); }
 
 // Hands every entry of node's child list to read, in order. False (logged) for a null node or
 // entry, or when read fails: a failure below a known node fails the node.
@@ -260,9 +258,9 @@ bool CReportTemplate::ReadChartFont(const CConfigNode* node, CTemplateChartStyle
 
 bool CReportTemplate::ReadTemplateFiles() {
     if (!ReadPiece(m_strFolder, m_strIndexFile, m_strIndexText) ||
-        !ReadPiece(m_strFolder, m_strLeftMenuFile, m_strLeftMenuText) ||
-        !ReadChartText(m_strFolder, m_ChartStyle) || !ReadStyleTexts(m_strFolder, m_PageStyle) ||
-        !ReadStyleTexts(m_strFolder, m_TableStyle) || !ReadStyleTexts(m_strFolder, m_SectionStyle)) {
+        !ReadPiece(m_strFolder, m_strLeftMenuFile, m_strLeftMenuText) || !ReadChartText(m_strFolder, m_ChartStyle) ||
+        !ReadStyleTexts(m_strFolder, m_PageStyle) || !ReadStyleTexts(m_strFolder, m_TableStyle) ||
+        !ReadStyleTexts(m_strFolder, m_SectionStyle)) {
         VARNOLT_LOG_ERROR("failed in reading template files");
         return false;
     }

@@ -33,8 +33,8 @@ public:
 
 // The desktop's secret service (libsecret) where one is built in; without a D-Bus session, or
 // when the service does not answer within the time-out, it reports itself unavailable.
-std::unique_ptr<ISecretStore> CreateDesktopSecretStore(
-    std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+std::unique_ptr<ISecretStore>
+CreateDesktopSecretStore(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 
 // A store in memory for tests; it can play an unavailable service, and it counts the calls
 // made of it, so a test sees when the program asks a store it had no need to ask.

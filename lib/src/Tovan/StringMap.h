@@ -162,7 +162,6 @@ private:
     }
 
 public:
-
     bool RemoveKey(std::u16string_view key) {
         if (!m_pHashTable)
             return false;
@@ -330,8 +329,8 @@ private:
     }
 
     static uint32_t NextTableSize(uint32_t size) {
-        static const uint32_t kSteps[][2] = {{37, 79},       {79, 163},      {163, 331},     {331, 683},
-                                             {683, 1409},    {1409, 3001},   {3001, 6007},   {6007, 12007},
+        static const uint32_t kSteps[][2] = {{37, 79},       {79, 163},      {163, 331},    {331, 683},
+                                             {683, 1409},    {1409, 3001},   {3001, 6007},  {6007, 12007},
                                              {12007, 24001}, {24001, 48017}, {90522, 90523}};
         for (const auto& step : kSteps)
             if (size <= step[0])
@@ -362,8 +361,8 @@ private:
     CAssoc* NewAssoc(CString key) {
         if (!m_pFreeList) {
             m_nBlockSize = m_nCount < 32 ? 10 : m_nCount < 96 ? 32 : m_nCount < 288 ? 96 : m_nCount < 864 ? 288 : 864;
-            auto* raw = static_cast<unsigned char*>(
-                ::operator new(kHeaderSize + kSlotSize * static_cast<size_t>(m_nBlockSize), std::align_val_t(alignof(Block))));
+            auto* raw = static_cast<unsigned char*>(::operator new(
+                kHeaderSize + kSlotSize * static_cast<size_t>(m_nBlockSize), std::align_val_t(alignof(Block))));
             Block* block = new (raw) Block{m_pBlocks};
             m_pBlocks = block;
             // Pushed last to first so that the block's first entry is handed out first.

@@ -15,9 +15,9 @@ public:
 
 // Every throw of the library is preceded by a "SERIOUS ERROR" log line with the same text, so a
 // fault that a caller swallows still leaves a trace in the error log.
-#define VARNOLT_THROW_SERIOUS(text)                                                                \
-    do {                                                                                           \
-        const std::string varnoltSeriousText_ = (text);                                            \
-        VARNOLT_LOG_SERIOUS(varnoltSeriousText_);                                                  \
-        throw CTException(varnoltSeriousText_);                                                    \
+#define VARNOLT_THROW_SERIOUS(text)                                                                                    \
+    do {                                                                                                               \
+        const std::string varnoltSeriousText_ = (text);                                                                \
+        VARNOLT_LOG_SERIOUS(varnoltSeriousText_);                                                                      \
+        throw CTException(varnoltSeriousText_);                                                                        \
     } while (0)

@@ -67,7 +67,10 @@ public:
     static void DecodeTextModeInPlace(std::string& bytes);
 
 private:
-    void ResetCounters() { m_nCounter1 = 0; m_nCounter2 = 0; }
+    void ResetCounters() {
+        m_nCounter1 = 0;
+        m_nCounter2 = 0;
+    }
     void LogOpenFailure(int err) const;
 
     FILE* m_hFile = nullptr;

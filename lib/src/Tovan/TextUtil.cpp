@@ -54,7 +54,8 @@ void SplitString(const CString& text, CStringArray& out, std::u16string_view sep
     size_t start = 0;
     for (;;) {
         size_t end = s.find_first_of(separators, start);
-        CString token(std::u16string_view(s).substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
+        CString token(
+            std::u16string_view(s).substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
         token.Trim(kWideWhiteSpace);
         if (!token.IsEmpty()) {
             int dummy = 0;
@@ -92,7 +93,8 @@ CString GetHostFromUrl(const CString& url) {
     if (scheme != std::u16string::npos)
         begin = scheme + 3;
     size_t end = s.find_first_of(u"/?", begin);
-    CString host(std::u16string_view(s).substr(begin, end == std::u16string::npos ? std::u16string::npos : end - begin));
+    CString host(
+        std::u16string_view(s).substr(begin, end == std::u16string::npos ? std::u16string::npos : end - begin));
     host.Trim();
     host.MakeLower();
     return host;

@@ -7,7 +7,7 @@
 #include "lib/src/Tovan/Log.h"
 #include "platform/Utf.h"
 
-#define VARNOLT_LOG_CONVERSION(msg)                                                                \
+#define VARNOLT_LOG_CONVERSION(msg)                                                                                    \
     (IsErrorLogEnabled() ? LogError("%s(%d) : %s:message: %s", __FILE__, __LINE__, __TIMESTAMP__, (msg)) : void())
 
 int Utf8ToWide(const char* utf8, int count, char16_t* dest, int capacity) {

@@ -176,7 +176,8 @@ void ApplyProxySettings(void* easyHandle, const CProxySettings& proxy) {
         return;
     }
     curl_easy_setopt(curl, CURLOPT_PROXY, Utf16ToUtf8(proxy.m_strServer.str()).c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.m_nPort > 0 && proxy.m_nPort <= 65535 ? proxy.m_nPort : 0));
+    curl_easy_setopt(curl, CURLOPT_PROXYPORT,
+                     static_cast<long>(proxy.m_nPort > 0 && proxy.m_nPort <= 65535 ? proxy.m_nPort : 0));
     curl_easy_setopt(curl, CURLOPT_NOPROXY, Utf16ToUtf8(proxy.m_strBypass.str()).c_str());
     if (proxy.m_strUser.IsEmpty()) {
         curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, static_cast<char*>(nullptr));
@@ -234,7 +235,7 @@ CString CWebWorld::GetWebPage(const CString& url) {
 
     const bool complete = rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && m_bCapped);
     if (!complete) {
-        m_eLastResult = rc == CURLE_ABORTED_BY_CALLBACK ? EResult::Aborted
+        m_eLastResult = rc == CURLE_ABORTED_BY_CALLBACK  ? EResult::Aborted
                         : rc == CURLE_OPERATION_TIMEDOUT ? EResult::TimedOut
                                                          : EResult::Failed;
         m_body.clear();

@@ -42,8 +42,8 @@ bool IsOnline();
 // means a direct connection. The password goes to libcurl only, never to a log.
 struct CProxySettings {
     CString m_strServer;
-    int m_nPort = 0;      // used when the server text names no port; 0 = libcurl's default
-    CString m_strUser;    // empty = no authentication
+    int m_nPort = 0;   // used when the server text names no port; 0 = libcurl's default
+    CString m_strUser; // empty = no authentication
     CString m_strPassword;
     CString m_strBypass = u"localhost,127.0.0.1,::1"; // hosts reached directly, comma-separated
 };

@@ -57,10 +57,12 @@ bool RunUntilIdle(int timeoutMs) {
 }
 
 bool RunUntilShownOnScreen(wxWindow* window, int timeoutMs) {
-    const bool shown = RunUntil([window] {
-        GdkWindow* native = gtk_widget_get_window(window->GetHandle());
-        return window->IsShownOnScreen() && native && gdk_window_is_viewable(native);
-    }, timeoutMs);
+    const bool shown = RunUntil(
+        [window] {
+            GdkWindow* native = gtk_widget_get_window(window->GetHandle());
+            return window->IsShownOnScreen() && native && gdk_window_is_viewable(native);
+        },
+        timeoutMs);
     return shown && RunUntilIdle(timeoutMs);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/PrjStatData.h"
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "lib/src/Tovan/FolderUtil.h"
 #include "lib/src/Tovan/IDObj.h"
 #include "lib/src/Tovan/PathUtil.h"
@@ -51,9 +52,7 @@ protected:
         m_oldDialogs = SetDialogRunnerHook([](wxDialog&) { return wxID_CANCEL; });
     }
     void TearDown() override {
-        if (g_pMainFrame)
-            g_pMainFrame->Close(true);
-        RunUntil([] { return g_pMainFrame == nullptr; });
+        CloseMainWindow();
         SetDialogRunnerHook(m_oldDialogs);
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }

@@ -14,6 +14,7 @@
 
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "gui/support/TestProjects.h"
 #include "gui/support/WxAssertRecorder.h"
 #include "ui/DialogRunner.h"
@@ -50,9 +51,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (g_pMainFrame)
-            g_pMainFrame->Close(true);
-        RunUntil([] { return g_pMainFrame == nullptr; });
+        CloseMainWindow();
         SetDialogRunnerHook(m_oldDialogs);
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }

@@ -75,17 +75,11 @@ protected:
         // The start-up wizard of an empty data folder is cancelled; the tests open their own.
         m_frame = StartMainWindow();
         ASSERT_NE(m_frame, nullptr);
-        ResetEngineRunSettings(10);
-        COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
-        options.m_nThreadLimitCount = 1;
-        options.m_nTimeoutRetryCount = 1;
-        options.m_nTimeoutLen = 5;
+        UseOneQuickWorker();
         g_AnalyzeProgressDlg.m_bCancel = 0;
     }
     void TearDown() override {
-        if (g_pMainFrame)
-            g_pMainFrame->Close(true);
-        RunUntil([] { return g_pMainFrame == nullptr; });
+        CloseMainWindow();
         m_site.reset();
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }

@@ -16,6 +16,7 @@
 #include "engine/PrjStatData.h"
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "platform/Folders.h"
 #include "platform/Hooks.h"
 #include "platform/Utf.h"
@@ -95,9 +96,7 @@ protected:
         ASSERT_TRUE(RunUntilShownOnScreen(g_pMainFrame));
     }
     void TearDown() override {
-        if (g_pMainFrame)
-            g_pMainFrame->Close(true);
-        RunUntil([] { return g_pMainFrame == nullptr; });
+        CloseMainWindow();
         SetDialogRunnerHook(m_oldDialogs);
         SetShellOpenHook(m_oldShell);
     }

@@ -35,9 +35,7 @@ protected:
         ASSERT_NE(StartMainWindow(), nullptr);
     }
     void TearDown() override {
-        if (g_pMainFrame)
-            g_pMainFrame->Close(true);
-        RunUntil([] { return g_pMainFrame == nullptr; });
+        CloseMainWindow();
         SetDialogRunnerHook(m_oldDialogs);
         SetShellOpenHook(m_oldShell);
     }

@@ -113,9 +113,7 @@ protected:
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
     void TearDown() override {
-        if (g_pMainFrame)
-            g_pMainFrame->Close(true);
-        RunUntil([] { return g_pMainFrame == nullptr; });
+        CloseMainWindow();
         m_site.reset();
         CQuillaryDataManager::GetInstance().ResetToDefaults();
     }
@@ -126,13 +124,6 @@ protected:
     }
     // The window on the data folder as it stands; a wizard of an empty folder is cancelled.
     CMainFrame* StartWindow() { return StartMainWindow(); }
-    void UseFastRuns() {
-        ResetEngineRunSettings(10);
-        COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
-        options.m_nThreadLimitCount = 1;
-        options.m_nTimeoutRetryCount = 1;
-        options.m_nTimeoutLen = 5;
-    }
     uint32_t AddProject(CMainFrame* frame, const char16_t* name, const std::vector<const char16_t*>& keywords) {
         CQuillaryDataManager& data = CQuillaryDataManager::GetInstance();
         CQLProject project;
@@ -176,7 +167,7 @@ TEST_F(Frame, CtrlQClosesTheWindowThroughTheClosePath) {
 TEST_F(Frame, ACloseThatCannotBeRefusedDuringASilentRunWaitsForTheWorkers) {
     StartServer();
     CMainFrame* frame = StartWindow();
-    UseFastRuns();
+    UseOneQuickWorker();
     const uint32_t id = AddProject(frame, u"Silent", {u"never answered"});
     CADThreadManager& engine = CADThreadManager::GetInstance();
 
@@ -213,7 +204,7 @@ TEST_F(Frame, ACloseThatCannotBeRefusedDuringASilentRunWaitsForTheWorkers) {
 TEST_F(Frame, ColumnCaptionsAreShownWhole) {
     StartServer();
     CMainFrame* frame = StartWindow();
-    UseFastRuns();
+    UseOneQuickWorker();
     const uint32_t id = AddProject(frame, u"Shoes", {u"red shoes", u"blue shoes"});
     frame->GetCommands().StartAnalysis({id});
     ASSERT_EQ(CQuillaryDataManager::GetInstance().m_arrProjects[0].m_PrjStat.m_mapKeywords.GetCount(), 2)
@@ -405,7 +396,7 @@ TEST_F(Frame, StartRemovesTheTemporaryFilesOfCutShortLayoutSaves) {
 TEST_F(Frame, AListShrunkByTheLowerPaneStillFitsItsGrid) {
     StartServer();
     CMainFrame* frame = StartWindow();
-    UseFastRuns();
+    UseOneQuickWorker();
     const uint32_t id =
         AddProject(frame, u"Travel", {u"cheap flights", u"hotel deals", u"buy shoes", u"running shoes"});
     frame->GetCommands().StartAnalysis({id});

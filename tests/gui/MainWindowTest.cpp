@@ -18,6 +18,7 @@
 #include "engine/QuillaryDataManager.h"
 #include "platform/Folders.h"
 #include "gui/support/GuiHarness.h"
+#include "gui/support/MainWindowSteps.h"
 #include "platform/Utf.h"
 #include "support/ErrorLogSwitch.h"
 #include "support/MessageBoxRecorder.h"
@@ -50,9 +51,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (g_pMainFrame)
-            g_pMainFrame->Close(true);
-        RunUntil([] { return g_pMainFrame == nullptr; });
+        CloseMainWindow();
         SetDialogRunnerHook(m_oldDialogs);
     }
     // Starts the window and lets the event loop run its posted start-up work.

@@ -5,10 +5,12 @@
 #include <wx/dialog.h>
 
 #include "engine/GoogleHostData.h"
+#include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
 #include "ui/DialogRunner.h"
 #include "ui/MainFrame.h"
 #include "ui/QuillaryApp.h"
+#include "support/EngineRunSettings.h"
 
 void Click(wxWindow* window, int id) {
     wxWindow* button = window->FindWindow(id);
@@ -34,6 +36,20 @@ CMainFrame* StartMainWindow() {
     }
     SetDialogRunnerHook(old);
     return frame;
+}
+
+void CloseMainWindow() {
+    if (g_pMainFrame)
+        g_pMainFrame->Close(true);
+    RunUntil([] { return g_pMainFrame == nullptr; });
+}
+
+void UseOneQuickWorker() {
+    ResetEngineRunSettings(10);
+    COptionData& options = CQuillaryDataManager::GetInstance().m_Options;
+    options.m_nThreadLimitCount = 1;
+    options.m_nTimeoutRetryCount = 1;
+    options.m_nTimeoutLen = 5;
 }
 
 FixtureSearchSite::FixtureSearchSite(CFixtureOptions options) {

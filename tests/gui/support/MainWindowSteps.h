@@ -36,6 +36,12 @@ protected:
 // not later inside a dialog the test opens.
 CMainFrame* StartMainWindow();
 
+// Closes the main window, when there is one, and waits until it is gone.
+void CloseMainWindow();
+
+// Searches as the window tests run them: one worker, one try of at most 5 s, short delays.
+void UseOneQuickWorker();
+
 // The fixture search server on 127.0.0.1, and the program pointed at it while this lives.
 class FixtureSearchSite {
 public:

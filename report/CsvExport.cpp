@@ -57,7 +57,7 @@ void AppendField(std::string& out, const CString& text) {
         while (i + 8 <= n) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
             const __m128i special =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, zero)),
+                _mm_or_si128(_mm_cmpeq_epi16(units, quote),
                              _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero), _mm_set1_epi16(-1)));
             if (_mm_movemask_epi8(special) != 0)
                 break;
@@ -72,8 +72,7 @@ void AppendField(std::string& out, const CString& text) {
         if (c < 0x80) {
             if (c == u'"')
                 *dest++ = '"';
-            if (c != u'\0')
-                *dest++ = static_cast<char>(c);
+            *dest++ = static_cast<char>(c);
             continue;
         }
         char32_t cp = c;

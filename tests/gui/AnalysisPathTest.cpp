@@ -83,13 +83,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(CQuillaryApp::SetUpProfile());
         CQuillaryDataManager::GetInstance().ResetToDefaults();
-        m_site = std::make_unique<FixtureSearchSite>(m_options);
-        ASSERT_TRUE(m_site->Started());
-        // The start-up wizard of an empty data folder is cancelled; the test opens its own.
-        m_frame = StartMainWindow();
+        m_frame = StartSearchingWindow(m_site, m_options);
         ASSERT_NE(m_frame, nullptr);
-        UseOneQuickWorker();
-        g_AnalyzeProgressDlg.m_bCancel = 0;
     }
     void TearDown() override {
         CloseMainWindow();

@@ -70,13 +70,8 @@ protected:
         m_options.silentKeywords = {"never answered"};
     }
     void StartServerAndWindow() {
-        m_site = std::make_unique<FixtureSearchSite>(m_options);
-        ASSERT_TRUE(m_site->Started());
-        // The start-up wizard of an empty data folder is cancelled; the tests open their own.
-        m_frame = StartMainWindow();
+        m_frame = StartSearchingWindow(m_site, m_options);
         ASSERT_NE(m_frame, nullptr);
-        UseOneQuickWorker();
-        g_AnalyzeProgressDlg.m_bCancel = 0;
     }
     void TearDown() override {
         CloseMainWindow();

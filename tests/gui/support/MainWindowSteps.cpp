@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 
+#include "engine/AnalyzeProgressDlg.h"
 #include "engine/GoogleHostData.h"
 #include "engine/QuillaryDataManager.h"
 #include "gui/support/GuiHarness.h"
@@ -71,4 +72,17 @@ FixtureSearchSite::FixtureSearchSite(CFixtureOptions options) {
 FixtureSearchSite::~FixtureSearchSite() {
     if (m_started)
         m_server->Stop();
+}
+
+CMainFrame* StartSearchingWindow(std::unique_ptr<FixtureSearchSite>& site, const CFixtureOptions& options) {
+    site = std::make_unique<FixtureSearchSite>(options);
+    if (!site->Started()) {
+        ADD_FAILURE() << "the fixture search server did not start";
+        return nullptr;
+    }
+    // The start-up wizard of an empty data folder is cancelled; the tests open their own.
+    CMainFrame* frame = StartMainWindow();
+    UseOneQuickWorker();
+    g_AnalyzeProgressDlg.m_bCancel = 0;
+    return frame;
 }

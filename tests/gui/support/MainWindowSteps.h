@@ -55,3 +55,8 @@ private:
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
     bool m_started = false;
 };
+
+// The fixture server started and the main window on screen, searching with one quick worker and
+// no Cancel left over: what every test that runs an analysis through the window starts from.
+// Null, with the test failed, when either does not start.
+CMainFrame* StartSearchingWindow(std::unique_ptr<FixtureSearchSite>& site, const CFixtureOptions& options);

@@ -253,18 +253,26 @@ void CMainFrame::BuildRibbon() {
     m_wndRibbonBar->Realize();
 }
 
-void CMainFrame::OnRibbonClick(wxRibbonButtonBarEvent& event) {
-    wxWeakRef<wxRibbonButtonBar> bar = event.GetBar();
-    wxCommandEvent command(wxEVT_MENU, event.GetId());
-    command.SetEventObject(this);
-    ProcessWindowEvent(command);
-    // A dialog that the command ran kept the bar from learning that the pointer left it, and
-    // the button would stay lit beside the next one the pointer reaches.
+namespace {
+
+// A dialog or menu that a button's command ran kept the bar from learning that the pointer left
+// it, and the button would stay lit beside the next one the pointer reaches.
+void TellBarIfThePointerLeft(const wxWeakRef<wxRibbonButtonBar>& bar) {
     if (bar && !bar->GetScreenRect().Contains(wxGetMousePosition())) {
         wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
         leave.SetEventObject(bar.get());
         bar->GetEventHandler()->ProcessEvent(leave);
     }
+}
+
+} // namespace
+
+void CMainFrame::OnRibbonClick(wxRibbonButtonBarEvent& event) {
+    wxWeakRef<wxRibbonButtonBar> bar = event.GetBar();
+    wxCommandEvent command(wxEVT_MENU, event.GetId());
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+    TellBarIfThePointerLeft(bar);
 }
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
@@ -282,7 +290,9 @@ void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
         return;
     }
     RouteCommandMenu(*this, menu);
+    wxWeakRef<wxRibbonButtonBar> bar = event.GetBar();
     event.PopupMenu(&menu);
+    TellBarIfThePointerLeft(bar);
 }
 
 void CMainFrame::ShowAppMenu() {
